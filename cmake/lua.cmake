@@ -1,0 +1,59 @@
+# Lua 5.3.6 from the upstream tarball (fetched by scripts/setup), built as a static library
+# with 32-bit integers and single-precision floats and the 5.2 compatibility that brings bit32.
+# It is compiled as C++ so that script errors unwind C++ frames properly.
+# One patch of ours: the string-hash seed comes only from the run's generator, through the
+# hook quill_lua_makeseed(); the stock seed mixes in memory addresses.
+
+set(QUILLON_LUA_SHA256 fc5fd69bb8736323f026672b1b7235da613d7177e72558893a0bdcd320466d60)
+if(DEFINED ENV{QUILLON_CACHE})
+  set(_lua_cache "$ENV{QUILLON_CACHE}")
+elseif(DEFINED ENV{XDG_CACHE_HOME})
+  set(_lua_cache "$ENV{XDG_CACHE_HOME}/quillon")
+else()
+  set(_lua_cache "$ENV{HOME}/.cache/quillon")
+endif()
+set(QUILLON_LUA_TARBALL "${_lua_cache}/lua-5.3.6.tar.gz" CACHE FILEPATH "The Lua 5.3.6 source tarball")
+
+if(NOT EXISTS "${QUILLON_LUA_TARBALL}")
+  message(FATAL_ERROR "Lua source not found at ${QUILLON_LUA_TARBALL}: run scripts/setup, "
+                      "or set QUILLON_LUA_TARBALL to the lua-5.3.6.tar.gz you have")
+endif()
+file(SHA256 "${QUILLON_LUA_TARBALL}" _lua_sum)
+if(NOT _lua_sum STREQUAL QUILLON_LUA_SHA256)
+  message(FATAL_ERROR "${QUILLON_LUA_TARBALL} has SHA-256 ${_lua_sum}, expected ${QUILLON_LUA_SHA256}")
+endif()
+
+set(LUA_DIR "${CMAKE_BINARY_DIR}/lua-5.3.6")
+set(_lua_stamp "${LUA_DIR}/.quillon-patched")
+if(NOT EXISTS "${_lua_stamp}")
+  file(REMOVE_RECURSE "${LUA_DIR}")
+  file(ARCHIVE_EXTRACT INPUT "${QUILLON_LUA_TARBALL}" DESTINATION "${CMAKE_BINARY_DIR}")
+  file(READ "${LUA_DIR}/src/lstate.c" _lstate)
+  string(FIND "${_lstate}" "  return luaS_hash(buff, p, h);\n" _at)
+  if(_at EQUAL -1)
+    message(FATAL_ERROR "lstate.c: makeseed not found where expected")
+  endif()
+  string(REPLACE "  return luaS_hash(buff, p, h);\n"
+                 "  (void)buff; (void)p;\n  return h;  /* quillon: the hook's value alone */\n"
+                 _lstate "${_lstate}")
+  string(REPLACE "#if !defined(luai_makeseed)"
+                 "extern \"C\" unsigned int quill_lua_makeseed(void);\n#define luai_makeseed() quill_lua_makeseed()\n#if !defined(luai_makeseed)"
+                 _lstate "${_lstate}")
+  file(WRITE "${LUA_DIR}/src/lstate.c" "${_lstate}")
+  file(WRITE "${_lua_stamp}" "patched\n")
+endif()
+
+set(_lua_core lapi lcode lctype ldebug ldo ldump lfunc lgc llex lmem lobject lopcodes lparser
+    lstate lstring ltable ltm lundump lvm lzio lauxlib lbaselib lbitlib lcorolib ldblib liolib
+    lmathlib loslib lstrlib ltablib lutf8lib loadlib linit)
+set(LUA_SOURCES)
+foreach(f ${_lua_core})
+  list(APPEND LUA_SOURCES "${LUA_DIR}/src/${f}.c")
+endforeach()
+set_source_files_properties(${LUA_SOURCES} PROPERTIES LANGUAGE CXX)
+
+add_library(lua53 STATIC ${LUA_SOURCES})
+target_compile_definitions(lua53 PUBLIC LUA_32BITS LUA_COMPAT_5_2 PRIVATE LUA_USE_POSIX)
+target_compile_options(lua53 PRIVATE -w)
+target_include_directories(lua53 SYSTEM PUBLIC "${LUA_DIR}/src")
+target_link_libraries(lua53 PUBLIC m)
