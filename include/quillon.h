@@ -12,6 +12,15 @@ extern "C" {
 
 typedef struct lua_State lua_State;
 
+/* A bounded byte string: len bytes of a buffer of max (+15) bytes. */
+typedef struct octet {
+    int len;
+    int max;
+    char *val;
+} octet;
+
+#define MAX_OCTET 4096000
+
 typedef int (*quill_sprintf_fn)(char *str, const char *fmt, ...);
 typedef int (*quill_snprintf_fn)(char *str, size_t size, const char *fmt, ...);
 typedef int (*quill_vsprintf_fn)(char *str, const char *fmt, va_list ap);
