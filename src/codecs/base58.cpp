@@ -63,7 +63,7 @@ extern "C" int is_base58(const char *text) {
 }
 
 extern "C" bool b58tobin(void *bin, size_t *binszp, const char *b58, size_t b58sz) {
-    if (!bin || !binszp || !b58) return false;
+    if (!binszp || !b58 || (!bin && *binszp)) return false;
     const unsigned char *s = reinterpret_cast<const unsigned char *>(b58);
     if (b58sz == 0) b58sz = std::strlen(b58);
     for (size_t i = 0; i < b58sz; i++)
