@@ -9,7 +9,9 @@
 #include "codecs/base45.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const std::string text(reinterpret_cast<const char *>(data), size);
+    // The decoders see the text up to its first zero byte.
+    const std::string bytes_in(reinterpret_cast<const char *>(data), size);
+    const std::string text(bytes_in.c_str());
     const int n = is_base45(text.c_str());
     if (n >= 0) {
         std::vector<char> bytes(static_cast<size_t>(n));

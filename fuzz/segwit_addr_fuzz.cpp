@@ -19,7 +19,9 @@ std::string lower(const std::string &s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const std::string text(reinterpret_cast<const char *>(data), size);
+    // The decoders see the text up to its first zero byte.
+    const std::string bytes_in(reinterpret_cast<const char *>(data), size);
+    const std::string text(bytes_in.c_str());
 
     char hrp[84];
     uint8_t values[82];

@@ -81,7 +81,7 @@ extern "C" bool b58tobin(void *bin, size_t *binszp, const char *b58, size_t b58s
 
     // The value grows leftwards from the end of bin; `used` bytes of it are significant.
     unsigned char *out = static_cast<unsigned char *>(bin);
-    std::memset(out, 0, binsz);
+    if (binsz) std::memset(out, 0, binsz);
     const size_t room = binsz - zeros;
     size_t used = 0;
     for (size_t i = zeros; i < b58sz;) {

@@ -23,9 +23,12 @@ void write_index(uint8_t *buf, int pos, int index) {
         if ((index >> b) & 1) buf[pos / 8] |= static_cast<uint8_t>(0x80 >> (pos % 8));
 }
 
+// Linear search from the start of the list; the first letter is compared inline.
 int find_word(const char *word, size_t len) {
-    for (int i = 0; i < WORDS; i++)
-        if (std::strncmp(wordlist[i], word, len) == 0 && wordlist[i][len] == 0) return i;
+    for (int i = 0; i < WORDS; i++) {
+        const char *w = wordlist[i];
+        if (w[0] == word[0] && std::strncmp(w, word, len) == 0 && w[len] == 0) return i;
+    }
     return -1;
 }
 
