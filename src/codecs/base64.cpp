@@ -79,6 +79,21 @@ extern "C" void OCT_frombase64(octet *w, const char *b) {
     size_t j = 0;
     int k = 0;
     while (j < len && k < max) {
+        // The common group: four alphabet characters and room for three bytes.
+        if (j + 4 <= len && k + 3 <= max) {
+            const int8_t a = B64.value[s[j]], b = B64.value[s[j + 1]], c = B64.value[s[j + 2]],
+                         d = B64.value[s[j + 3]];
+            if ((a | b | c | d) >= 0) {
+                const uint32_t v = (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6) | uint32_t(d);
+                w->val[k] = static_cast<char>(v >> 16);
+                w->val[k + 1] = static_cast<char>(v >> 8);
+                w->val[k + 2] = static_cast<char>(v);
+                slot[0] = uint32_t(a), slot[1] = uint32_t(b), slot[2] = uint32_t(c), slot[3] = uint32_t(d);
+                j += 4;
+                k += 3;
+                continue;
+            }
+        }
         int pads = 0;
         for (int i = 0; i < 4; i++, j++) {
             if (j >= len) continue;  // a short last group: the missing positions stay as they are
