@@ -43,7 +43,7 @@ struct Bip39Case {
 TEST(Mnemonic, Bip39Vectors) {
     const std::vector<Bip39Case> cases = {
         {std::string(32, '0'), repeat("abandon", 11, "about")},
-        {std::string(32, '7').replace(0, 32, "7f7f7f7f7f7f7f7f7f7f7f7f7f7f7f7f"),
+        {"7f7f7f7f7f7f7f7f7f7f7f7f7f7f7f7f",
          "legal winner thank year wave sausage worth useful legal winner thank yellow"},
         {"80808080808080808080808080808080",
          "letter advice cage absurd amount doctor acoustic avoid letter advice cage above"},
