@@ -8,7 +8,9 @@
 #include "codecs/mnemonic.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const std::string text(reinterpret_cast<const char *>(data), size);
+    // The reader sees the text up to its first zero byte.
+    const std::string bytes_in(reinterpret_cast<const char *>(data), size);
+    const std::string text(bytes_in.c_str());
     char entropy[32];
     octet o{0, 32, entropy};
     const int ok = mnemonic_check_and_bits(text.c_str(), &o, o.val);
