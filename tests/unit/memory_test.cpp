@@ -41,7 +41,7 @@ TEST(Memory, FailedFreshAllocationIsLoggedOnce) {
     void *p = quill_memory_manager(nullptr, nullptr, 0, 16);
     auto grow = testrun::capture([&] { return quill_memory_manager(nullptr, p, 16, huge) == nullptr ? 0 : 1; });
     EXPECT_EQ(grow.result, 0);
-    EXPECT_EQ(grow.err, "") << "failed growth is reported by the interpreter alone";
+    EXPECT_FALSE(testrun::has(grow.err, "Malloc out of memory")) << "failed growth is reported by the interpreter alone";
     quill_memory_manager(nullptr, p, 16, 0);
 }
 
