@@ -352,3 +352,18 @@ TEST(Errors, TracebackForHosts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PanicHandler, ReportsAnUnprotectedError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            quill_context *ctx = quill_init("verbose=0", nullptr, nullptr);
+            lua_pushstring(ctx->lua, "boom");
+            lua_error(ctx->lua);
+        },
+        "PANIC: unprotected error in call to Lua API \\(boom\\)");
+}
+
+}  // namespace
