@@ -62,18 +62,16 @@ int protect(lua_State *L, lua_CFunction fn, const void *data) {
 struct Global {
     const char *name;
     const char *value;
-    size_t len;
 };
 
 int set_global(lua_State *L) {
     auto *g = static_cast<const Global *>(lua_touserdata(L, 1));
-    lua_pushlstring(L, g->value, g->len);
-    lua_setglobal(L, g->name);
+    quill_setenv(L, g->name, g->value);
     return 0;
 }
 
 int declare(lua_State *L, const char *name, const char *value) {
-    Global g{name, value, std::strlen(value)};
+    Global g{name, value};
     return protect(L, set_global, &g);
 }
 

@@ -367,3 +367,18 @@ TEST(PanicHandler, ReportsAnUnprotectedError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Lifecycle, EmptyInputsGivenToInitAreNotDeclared) {
+    testing::internal::CaptureStderr();
+    quill_context *ctx = quill_init("verbose=3", "", "");
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(testrun::global(ctx, "DATA"), "nil");
+    EXPECT_EQ(testrun::global(ctx, "KEYS"), "nil");
+    EXPECT_TRUE(has(err, "setenv: empty value for key: DATA"));
+    testrun::finish(ctx);
+}
+
+}  // namespace
