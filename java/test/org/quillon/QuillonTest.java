@@ -4,11 +4,14 @@ package org.quillon;
 public final class QuillonTest {
     private static final String SEED = "rngseed=hex:" + "0a1b2c3d".repeat(16);
 
+    private static int passed = 0;
+
     private static void expect(String what, String expected, String actual) {
         if (!expected.equals(actual)) {
             throw new AssertionError(what + ": expected [" + expected + "] but got [" + actual + "]");
         }
         System.out.println("ok - " + what);
+        passed++;
     }
 
     public static void main(String[] args) {
@@ -20,6 +23,13 @@ public final class QuillonTest {
         expect("a rejected configuration", "", Quillon.quillonLua("print(1)", "verbose=-1", "", ""));
         expect("UTF-8 text both ways", "h\u00e9llo \u2713\n",
                 Quillon.quillonLua("print('h\u00e9llo ' .. '\u2713')", "", "", ""));
+        expect("characters outside the BMP arrive as UTF-8", "4\n",
+                Quillon.quillonLua("print(#DATA)", "", "", "\uD83D\uDE00"));
+        expect("and return as one character", "\uD83D\uDE00\n",
+                Quillon.quillonLua("print(DATA)", "", "", "\uD83D\uDE00"));
+        expect("output that is not UTF-8", "a\uFFFDb\uFFFD\n",
+                Quillon.quillonLua("print('a\\255b\\224')", "", "", ""));
+        expect("null arguments count as empty", "nil\n", Quillon.quillonLua("print(DATA)", null, null, null));
         String a = Quillon.quillonLua("print(#RNGSEED, DEBUG)", SEED, "", "");
         expect("seeded run", "64\n\t2\n", a);
         expect("empty Quillscript is rejected", "", Quillon.quillon("", "", "", ""));
@@ -27,6 +37,7 @@ public final class QuillonTest {
             throw new AssertionError("the Quillscript entry returned null");
         }
         System.out.println("ok - Quillscript entry returns a text");
-        System.out.println("8 passed, 0 failed");
+        passed++;
+        System.out.println(passed + " passed, 0 failed");
     }
 }
