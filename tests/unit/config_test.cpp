@@ -67,8 +67,11 @@ TEST(Config, Table) {
         std::string shown = c.text.substr(0, 40);
         EXPECT_EQ(r.result, c.accepted) << shown;
         EXPECT_EQ(ctx.debuglevel, c.debuglevel) << shown;
-        if (!c.message.empty()) EXPECT_TRUE(has(r.err, c.message)) << shown << ": " << r.err;
-        if (c.message.empty()) EXPECT_EQ(r.err, "") << shown;
+        if (c.message.empty()) {
+            EXPECT_EQ(r.err, "") << shown;
+        } else {
+            EXPECT_TRUE(has(r.err, c.message)) << shown << ": " << r.err;
+        }
     }
 }
 

@@ -128,7 +128,9 @@ TEST(ExitCodes, LuaScripts) {
         testrun::finish(ctx);
         auto e = capture([&] { return quillon_exec(text(c.script), nullptr, nullptr, nullptr); });
         EXPECT_EQ(e.result, c.entry_result) << c.script;
-        if (c.entry_result) EXPECT_TRUE(has(e.err, "Error detected. Execution aborted.")) << c.script;
+        if (c.entry_result) {
+            EXPECT_TRUE(has(e.err, "Error detected. Execution aborted.")) << c.script;
+        }
     }
 }
 

@@ -13,7 +13,9 @@ TEST(Randombytes, FillsAnyLength) {
         std::vector<uint8_t> a(n, 0), b(n, 0);
         ASSERT_EQ(randombytes(a.data(), n), 0);
         ASSERT_EQ(randombytes(b.data(), n), 0);
-        if (n >= 60) EXPECT_NE(a, b);
+        if (n >= 60) {
+            EXPECT_NE(a, b);
+        }
         if (n > 1000) {
             size_t zeros = 0;
             for (size_t i = n - 1000; i < n; i++) zeros += a[i] == 0;
