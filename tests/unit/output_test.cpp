@@ -158,3 +158,20 @@ TEST(ErrorChannel, BufferSelectsTheLog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OutputBuffer, FormattingErrorSetsMinusOne) {
+    quill_context *ctx = testrun::start();
+    char area[32];
+    ctx->stdout_buf = area;
+    ctx->stdout_len = sizeof area;
+    const wchar_t bad[] = {static_cast<wchar_t>(0xD800), 0};  // no multibyte form
+    auto r = capture([&] { return quill_write_out("%ls", bad); });
+    EXPECT_EQ(r.result, -1);
+    EXPECT_EQ(EXITCODE, -1);
+    EXPECT_TRUE(has(r.err, "Fatal error writing output buffer: ")) << r.err;
+    testrun::finish(ctx);
+}
+
+}  // namespace
