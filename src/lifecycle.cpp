@@ -2,6 +2,7 @@
 // script, quill_teardown frees everything.
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 #include "build_info.h"
