@@ -1,0 +1,296 @@
+#include "big.h"
+
+#include <cstring>
+
+#include "big_limbs.h"
+
+namespace quillon::crypto {
+
+namespace limbs {
+
+// Knuth's algorithm D (TAOCP 4.3.1) on 64-bit digits.
+void divmod(const uint64_t* u, int m, const uint64_t* v, int n, uint64_t* q, uint64_t* r) {
+    m = used(u, m);
+    if (m < n) {
+        if (q) q[0] = 0;
+        for (int i = 0; i < n; i++) r[i] = i < m ? u[i] : 0;
+        return;
+    }
+    if (n == 1) {
+        uint64_t rem = 0;
+        for (int i = m - 1; i >= 0; i--) {
+            u128 cur = (u128(rem) << 64) | u[i];
+            if (q) q[i] = uint64_t(cur / v[0]);
+            rem = uint64_t(cur % v[0]);
+        }
+        r[0] = rem;
+        return;
+    }
+    // Normalise so that the divisor's top digit has its top bit set.
+    const unsigned s = __builtin_clzll(v[n - 1]);
+    uint64_t vn[kMaxDivLimbs];
+    uint64_t un[kMaxDivLimbs + 1];
+    for (int i = n - 1; i > 0; i--) vn[i] = (v[i] << s) | (s ? v[i - 1] >> (64 - s) : 0);
+    vn[0] = v[0] << s;
+    un[m] = s ? u[m - 1] >> (64 - s) : 0;
+    for (int i = m - 1; i > 0; i--) un[i] = (u[i] << s) | (s ? u[i - 1] >> (64 - s) : 0);
+    un[0] = u[0] << s;
+
+    for (int j = m - n; j >= 0; j--) {
+        const u128 num = (u128(un[j + n]) << 64) | un[j + n - 1];
+        u128 qhat = num / vn[n - 1];
+        u128 rhat = num % vn[n - 1];
+        while ((qhat >> 64) != 0 || qhat * vn[n - 2] > ((rhat << 64) | un[j + n - 2])) {
+            qhat--;
+            rhat += vn[n - 1];
+            if ((rhat >> 64) != 0) break;
+        }
+        // un[j .. j+n] -= qhat * vn
+        uint64_t mul_carry = 0;
+        uint64_t borrow = 0;
+        for (int i = 0; i < n; i++) {
+            const u128 p = qhat * vn[i] + mul_carry;
+            mul_carry = uint64_t(p >> 64);
+            const u128 t = u128(un[i + j]) - uint64_t(p) - borrow;
+            un[i + j] = uint64_t(t);
+            borrow = uint64_t(t >> 64) & 1;
+        }
+        const u128 t = u128(un[j + n]) - mul_carry - borrow;
+        un[j + n] = uint64_t(t);
+        uint64_t qd = uint64_t(qhat);
+        if ((t >> 64) != 0) {
+            // qhat was one too large: add the divisor back.
+            qd--;
+            uint64_t carry = 0;
+            for (int i = 0; i < n; i++) {
+                const u128 a = u128(un[i + j]) + vn[i] + carry;
+                un[i + j] = uint64_t(a);
+                carry = uint64_t(a >> 64);
+            }
+            un[j + n] += carry;
+        }
+        if (q) q[j] = qd;
+    }
+    shr_small(r, un, n, s);
+}
+
+void ct_mod(const uint64_t* x, int xbits, const uint64_t* m, int n, uint64_t* r) {
+    // Bit-serial restoring reduction: acc stays below m, so 2 * acc + 1 fits n + 1 limbs.
+    uint64_t acc[kMaxDivLimbs + 1] = {};
+    uint64_t mm[kMaxDivLimbs + 1] = {};
+    uint64_t diff[kMaxDivLimbs + 1];
+    for (int i = 0; i < n; i++) mm[i] = m[i];
+    for (int i = xbits - 1; i >= 0; i--) {
+        const uint64_t bit = (x[i / 64] >> (i % 64)) & 1;
+        for (int k = n; k > 0; k--) acc[k] = (acc[k] << 1) | (acc[k - 1] >> 63);
+        acc[0] = (acc[0] << 1) | bit;
+        const uint64_t borrow = sub(diff, acc, mm, n + 1);
+        select(acc, borrow - 1, diff, acc, n + 1);  // keep the difference when no borrow
+    }
+    for (int i = 0; i < n; i++) r[i] = acc[i];
+}
+
+}  // namespace limbs
+
+namespace {
+
+// Generic helpers over the two widths.
+template <int N>
+int bytes_in(uint64_t (&w)[N], const uint8_t* bytes, size_t len) {
+    for (int i = 0; i < N; i++) w[i] = 0;
+    for (size_t i = 0; i < len; i++) {
+        const size_t bit = 8 * (len - 1 - i);
+        w[bit / 64] |= uint64_t(bytes[i]) << (bit % 64);
+    }
+    return 0;
+}
+
+template <int N>
+void bytes_out(const uint64_t (&w)[N], uint8_t* out, size_t len) {
+    for (size_t i = 0; i < len; i++) {
+        const size_t bit = 8 * (len - 1 - i);
+        out[i] = uint8_t(w[bit / 64] >> (bit % 64));
+    }
+}
+
+template <int N>
+bool fits(const uint64_t (&w)[N], int room_bits) {
+    return limbs::nbits(w, N) <= room_bits;
+}
+
+// q and r of a (na limbs) by m (a Big); q may be null. zero_modulus when m = 0.
+BigStatus divide(const uint64_t* a, int na, const Big& m, uint64_t* q, Big& r) {
+    const int nm = limbs::used(m.w, kBigLimbs);
+    if (nm == 0) return BigStatus::zero_modulus;
+    Big rem = big_zero();
+    limbs::divmod(a, na, m.w, nm, q, rem.w);
+    r = rem;
+    return BigStatus::ok;
+}
+
+}  // namespace
+
+const char* big_status_text(BigStatus s) {
+    switch (s) {
+        case BigStatus::ok: return "ok";
+        case BigStatus::overflow: return "result too large for the number";
+        case BigStatus::negative: return "result would be negative";
+        case BigStatus::zero_modulus: return "modulus is zero";
+        case BigStatus::even_modulus: return "modulus is even";
+        case BigStatus::not_invertible: return "value is not invertible modulo the modulus";
+        case BigStatus::too_long: return "too many bytes for the number";
+        case BigStatus::not_a_number: return "string is not a number";
+    }
+    return "unknown error";
+}
+
+Big big_zero() { return Big{}; }
+
+Big big_from_u64(uint64_t v) {
+    Big r{};
+    r.w[0] = v;
+    return r;
+}
+
+DBig dbig_zero() { return DBig{}; }
+
+BigStatus big_from_bytes(Big& r, const uint8_t* bytes, size_t len) {
+    if (len > kBigBytes) return BigStatus::too_long;
+    Big t;
+    bytes_in(t.w, bytes, len);
+    r = t;
+    return BigStatus::ok;
+}
+
+BigStatus dbig_from_bytes(DBig& r, const uint8_t* bytes, size_t len) {
+    if (len > kDBigBytes) return BigStatus::too_long;
+    DBig t;
+    bytes_in(t.w, bytes, len);
+    r = t;
+    return BigStatus::ok;
+}
+
+void big_to_bytes(const Big& a, uint8_t out[kBigBytes]) { bytes_out(a.w, out, kBigBytes); }
+
+void dbig_to_bytes(const DBig& a, uint8_t out[kDBigBytes]) { bytes_out(a.w, out, kDBigBytes); }
+
+DBig dbig_from_big(const Big& a) {
+    DBig r{};
+    for (int i = 0; i < kBigLimbs; i++) r.w[i] = a.w[i];
+    return r;
+}
+
+BigStatus big_from_dbig(Big& r, const DBig& a) {
+    if (!fits(a.w, kBigRoomBits)) return BigStatus::overflow;
+    Big t;
+    for (int i = 0; i < kBigLimbs; i++) t.w[i] = a.w[i];
+    r = t;
+    return BigStatus::ok;
+}
+
+int big_nbits(const Big& a) { return limbs::nbits(a.w, kBigLimbs); }
+int dbig_nbits(const DBig& a) { return limbs::nbits(a.w, kDBigLimbs); }
+bool big_is_zero(const Big& a) { return limbs::used(a.w, kBigLimbs) == 0; }
+bool dbig_is_zero(const DBig& a) { return limbs::used(a.w, kDBigLimbs) == 0; }
+bool big_parity(const Big& a) { return a.w[0] & 1; }
+bool dbig_parity(const DBig& a) { return a.w[0] & 1; }
+int big_compare(const Big& a, const Big& b) { return limbs::compare(a.w, b.w, kBigLimbs); }
+int dbig_compare(const DBig& a, const DBig& b) { return limbs::compare(a.w, b.w, kDBigLimbs); }
+
+BigStatus big_add(Big& r, const Big& a, const Big& b) {
+    Big t;
+    limbs::add(t.w, a.w, b.w, kBigLimbs);  // inputs below 2^406, so no carry out of 448 bits
+    if (!fits(t.w, kBigRoomBits)) return BigStatus::overflow;
+    r = t;
+    return BigStatus::ok;
+}
+
+BigStatus dbig_add(DBig& r, const DBig& a, const DBig& b) {
+    DBig t;
+    limbs::add(t.w, a.w, b.w, kDBigLimbs);
+    if (!fits(t.w, kDBigRoomBits)) return BigStatus::overflow;
+    r = t;
+    return BigStatus::ok;
+}
+
+BigStatus big_sub(Big& r, const Big& a, const Big& b) {
+    Big t;
+    if (limbs::sub(t.w, a.w, b.w, kBigLimbs)) return BigStatus::negative;
+    r = t;
+    return BigStatus::ok;
+}
+
+BigStatus dbig_sub(DBig& r, const DBig& a, const DBig& b) {
+    DBig t;
+    if (limbs::sub(t.w, a.w, b.w, kDBigLimbs)) return BigStatus::negative;
+    r = t;
+    return BigStatus::ok;
+}
+
+void big_mul(DBig& r, const Big& a, const Big& b) {
+    const int na = limbs::used(a.w, kBigLimbs);
+    const int nb = limbs::used(b.w, kBigLimbs);
+    uint64_t t[2 * kBigLimbs] = {};
+    if (na && nb) limbs::mul(t, a.w, na, b.w, nb);
+    // Both factors are below 2^406, so the product is below 2^812: limb 13 is zero.
+    for (int i = 0; i < kDBigLimbs; i++) r.w[i] = t[i];
+}
+
+void big_sqr(DBig& r, const Big& a) { big_mul(r, a, a); }
+
+BigStatus big_shl(Big& r, const Big& a, unsigned n) {
+    if (big_is_zero(a)) {
+        r = a;
+        return BigStatus::ok;
+    }
+    if (n >= unsigned(kBigRoomBits) || big_nbits(a) + int(n) > kBigRoomBits) return BigStatus::overflow;
+    Big t{};
+    const unsigned limb = n / 64;
+    const unsigned s = n % 64;
+    for (int i = kBigLimbs - 1; i >= int(limb); i--) {
+        uint64_t v = a.w[i - limb] << s;
+        if (s && i - int(limb) - 1 >= 0) v |= a.w[i - limb - 1] >> (64 - s);
+        t.w[i] = v;
+    }
+    r = t;
+    return BigStatus::ok;
+}
+
+template <int N>
+static void shr_any(uint64_t (&r)[N], const uint64_t (&a)[N], unsigned n) {
+    uint64_t t[N] = {};
+    const unsigned limb = n / 64;
+    if (limb < unsigned(N)) {
+        for (unsigned i = 0; i < N - limb; i++) t[i] = a[i + limb];
+        limbs::shr_small(t, t, int(N - limb), n % 64);
+    }
+    for (int i = 0; i < N; i++) r[i] = t[i];
+}
+
+void big_shr(Big& r, const Big& a, unsigned n) { shr_any(r.w, a.w, n); }
+void dbig_shr(DBig& r, const DBig& a, unsigned n) { shr_any(r.w, a.w, n); }
+
+BigStatus big_mod(Big& r, const Big& a, const Big& m) { return divide(a.w, kBigLimbs, m, nullptr, r); }
+
+BigStatus big_sdiv(Big& q, const Big& a, const Big& b) {
+    uint64_t qw[kBigLimbs] = {};
+    Big rem;
+    const BigStatus s = divide(a.w, kBigLimbs, b, qw, rem);
+    if (s != BigStatus::ok) return s;
+    std::memcpy(q.w, qw, sizeof qw);
+    return BigStatus::ok;
+}
+
+BigStatus dbig_mod(Big& r, const DBig& a, const Big& m) { return divide(a.w, kDBigLimbs, m, nullptr, r); }
+
+BigStatus dbig_div(Big& q, const DBig& a, const Big& b) {
+    uint64_t qw[kDBigLimbs] = {};
+    Big rem;
+    const BigStatus s = divide(a.w, kDBigLimbs, b, qw, rem);
+    if (s != BigStatus::ok) return s;
+    if (limbs::nbits(qw, kDBigLimbs) > kBigRoomBits) return BigStatus::overflow;
+    std::memcpy(q.w, qw, sizeof q.w);
+    return BigStatus::ok;
+}
+
+}  // namespace quillon::crypto

@@ -1,0 +1,200 @@
+#include "big_modular.h"
+
+#include "big_limbs.h"
+
+namespace quillon::crypto {
+
+namespace {
+
+constexpr uint64_t kWordMask29 = (uint64_t(1) << 29) - 1;
+
+// Constant-time inverse of a modulo the odd p (n limbs, p[n - 1] != 0), by the binary
+// extended Euclid of Moeller (each step: if a is odd, replace (a, b) by (|a - b|,
+// min(a, b)); then halve a), run for 2 * bits(p) steps with masks instead of branches.
+// Invariants: a = u * x and b = v * x (mod p) for the input x; b stays odd; a * b at
+// least halves each step while a != 0, so a ends at 0 and b at gcd(x, p).
+// Returns true when the gcd is 1, with the inverse in inv.
+bool ct_inverse(const uint64_t* x, const uint64_t* p, int n, int pbits, uint64_t* inv) {
+    using namespace limbs;
+    uint64_t a[kMaxDivLimbs] = {}, b[kMaxDivLimbs] = {}, u[kMaxDivLimbs] = {}, v[kMaxDivLimbs] = {};
+    uint64_t d[kMaxDivLimbs], nd[kMaxDivLimbs], t[kMaxDivLimbs], t2[kMaxDivLimbs], pm[kMaxDivLimbs];
+    const uint64_t zero[kMaxDivLimbs] = {};
+    for (int i = 0; i < n; i++) {
+        a[i] = x[i];
+        b[i] = p[i];
+    }
+    u[0] = 1;
+    for (int step = 0; step < 2 * pbits; step++) {
+        const uint64_t odd = 0 - (a[0] & 1);
+        const uint64_t borrow = sub(d, a, b, n);  // d = a - b
+        const uint64_t swap = odd & (0 - borrow);
+        sub(nd, zero, d, n);                     // nd = b - a when a < b
+        select(b, swap, a, b, n);                // b = min(a, b) when a is odd
+        select(t, 0 - borrow, nd, d, n);         // t = |a - b|
+        select(a, odd, t, a, n);
+        cswap(u, v, swap, n);
+        // u = u - v mod p when a was odd
+        const uint64_t ub = sub(t, u, v, n);
+        add(t2, t, p, n);
+        select(t, 0 - ub, t2, t, n);
+        select(u, odd, t, u, n);
+        // a = a / 2 (a is even now); u = u / 2 mod p
+        shr_small(a, a, n, 1);
+        const uint64_t uodd = 0 - (u[0] & 1);
+        for (int i = 0; i < n; i++) pm[i] = p[i] & uodd;
+        const uint64_t carry = add(u, u, pm, n);
+        shr_small(u, u, n, 1);
+        u[n - 1] |= carry << 63;
+    }
+    uint64_t not_one = b[0] ^ 1;
+    for (int i = 1; i < n; i++) not_one |= b[i];
+    for (int i = 0; i < n; i++) inv[i] = v[i];
+    return not_one == 0;
+}
+
+// T += (m * v) << shift over the 16-limb accumulator of big_monty.
+void add_shifted_product(uint64_t* T, int tn, const Big& m, uint64_t v, unsigned shift) {
+    using namespace limbs;
+    uint64_t prod[kBigLimbs + 2] = {};
+    uint64_t carry = 0;
+    for (int i = 0; i < kBigLimbs; i++) {
+        const u128 x = u128(m.w[i]) * v + carry;
+        prod[i] = uint64_t(x);
+        carry = uint64_t(x >> 64);
+    }
+    prod[kBigLimbs] = carry;
+    const unsigned limb = shift / 64;
+    const unsigned s = shift % 64;
+    if (s) {
+        for (int i = kBigLimbs + 1; i > 0; i--) prod[i] = (prod[i] << s) | (prod[i - 1] >> (64 - s));
+        prod[0] <<= s;
+    }
+    uint64_t c = 0;
+    for (int i = 0; i < kBigLimbs + 2; i++) {
+        const u128 x = u128(T[limb + i]) + prod[i] + c;
+        T[limb + i] = uint64_t(x);
+        c = uint64_t(x >> 64);
+    }
+    for (int i = int(limb) + kBigLimbs + 2; c && i < tn; i++) {
+        const u128 x = u128(T[i]) + c;
+        T[i] = uint64_t(x);
+        c = uint64_t(x >> 64);
+    }
+}
+
+}  // namespace
+
+BigStatus big_modmul(Big& r, const Big& a, const Big& b, const Big& m) {
+    Big ar, br;
+    BigStatus s = big_mod(ar, a, m);
+    if (s != BigStatus::ok) return s;
+    s = big_mod(br, b, m);
+    if (s != BigStatus::ok) return s;
+    DBig prod;
+    big_mul(prod, ar, br);
+    return dbig_mod(r, prod, m);
+}
+
+BigStatus big_modsqr(Big& r, const Big& a, const Big& m) { return big_modmul(r, a, a, m); }
+
+BigStatus big_modneg(Big& r, const Big& a, const Big& m) {
+    Big ar;
+    const BigStatus s = big_mod(ar, a, m);
+    if (s != BigStatus::ok) return s;
+    return big_sub(r, m, ar);
+}
+
+BigStatus dbig_modsub(Big& r, const DBig& a, const DBig& b, const Big& m) {
+    if (big_is_zero(m)) return BigStatus::zero_modulus;
+    DBig diff;
+    Big red;
+    if (dbig_compare(a, b) >= 0) {
+        (void)dbig_sub(diff, a, b);
+        return dbig_mod(r, diff, m);
+    }
+    (void)dbig_sub(diff, b, a);
+    (void)dbig_mod(red, diff, m);
+    return big_sub(r, m, red);
+}
+
+BigStatus big_modsub(Big& r, const Big& a, const Big& b, const Big& m) {
+    return dbig_modsub(r, dbig_from_big(a), dbig_from_big(b), m);
+}
+
+BigStatus big_invmodp(Big& r, const Big& a, const Big& p) {
+    if (big_is_zero(p)) return BigStatus::zero_modulus;
+    if (!big_parity(p)) return BigStatus::even_modulus;
+    const int n = limbs::used(p.w, kBigLimbs);
+    Big x{};
+    limbs::ct_mod(a.w, kBigRoomBits, p.w, n, x.w);
+    Big inv{};
+    if (!ct_inverse(x.w, p.w, n, big_nbits(p), inv.w)) return BigStatus::not_invertible;
+    r = inv;
+    return BigStatus::ok;
+}
+
+BigStatus big_moddiv(Big& r, const Big& a, const Big& b, const Big& m) {
+    Big inv;
+    BigStatus s = big_invmodp(inv, b, m);
+    if (s != BigStatus::ok) return s;
+    return big_modmul(r, a, inv, m);
+}
+
+BigStatus big_jacobi(int& symbol, const Big& a, const Big& n) {
+    if (big_is_zero(n)) return BigStatus::zero_modulus;
+    if (!big_parity(n)) return BigStatus::even_modulus;
+    Big x, y = n;
+    (void)big_mod(x, a, n);
+    int t = 1;
+    while (!big_is_zero(x)) {
+        while (!big_parity(x)) {
+            big_shr(x, x, 1);
+            const uint64_t r8 = y.w[0] & 7;
+            if (r8 == 3 || r8 == 5) t = -t;
+        }
+        const Big tmp = x;
+        x = y;
+        y = tmp;
+        if ((x.w[0] & 3) == 3 && (y.w[0] & 3) == 3) t = -t;
+        (void)big_mod(x, x, y);
+    }
+    symbol = big_compare(y, big_from_u64(1)) == 0 ? t : 0;
+    return BigStatus::ok;
+}
+
+void big_monty(Big& r, const DBig& d, const Big& m, uint32_t mc) {
+    constexpr int kTLimbs = 16;
+    uint64_t T[kTLimbs] = {};
+    for (int i = 0; i < kDBigLimbs; i++) T[i] = d.w[i];
+    for (int k = 0; k < 14; k++) {
+        const unsigned bit = 29u * unsigned(k);
+        const unsigned limb = bit / 64;
+        const unsigned off = bit % 64;
+        uint64_t c = T[limb] >> off;
+        if (off > 64 - 29) c |= T[limb + 1] << (64 - off);
+        c &= kWordMask29;
+        const uint64_t v = (c * mc) & kWordMask29;
+        add_shifted_product(T, kTLimbs, m, v, bit);
+    }
+    Big out{};
+    const unsigned limb = kBigRoomBits / 64;  // 406 = 6 * 64 + 22
+    const unsigned off = kBigRoomBits % 64;
+    for (int i = 0; i < kBigLimbs; i++) out.w[i] = (T[limb + i] >> off) | (T[limb + i + 1] << (64 - off));
+    out.w[kBigLimbs - 1] &= (uint64_t(1) << (kBigRoomBits - 64 * (kBigLimbs - 1))) - 1;
+    r = out;
+}
+
+BigStatus big_modpower(Big& r, const Big& a, const Big& e, const Big& m) {
+    if (big_is_zero(m)) return BigStatus::zero_modulus;
+    Big result = big_from_u64(1);
+    Big base = a;
+    const int bits = big_nbits(e);
+    for (int i = 0; i < bits; i++) {
+        if ((e.w[i / 64] >> (i % 64)) & 1) (void)big_modmul(result, result, base, m);
+        if (i + 1 < bits) (void)big_modmul(base, base, base, m);
+    }
+    r = result;
+    return BigStatus::ok;
+}
+
+}  // namespace quillon::crypto
