@@ -74,11 +74,12 @@ void divmod(const uint64_t* u, int m, const uint64_t* v, int n, uint64_t* q, uin
     shr_small(r, un, n, s);
 }
 
-void ct_mod(const uint64_t* x, int xbits, const uint64_t* m, int n, uint64_t* r) {
-    // Bit-serial restoring reduction: acc stays below m, so 2 * acc + 1 fits n + 1 limbs.
-    uint64_t acc[kMaxDivLimbs + 1] = {};
-    uint64_t mm[kMaxDivLimbs + 1] = {};
-    uint64_t diff[kMaxDivLimbs + 1];
+// Bit-serial restoring reduction: acc stays below m, so 2 * acc + 1 fits n + 1 limbs.
+template <int n>
+static void ct_mod_n(const uint64_t* x, int xbits, const uint64_t* m, uint64_t* r) {
+    uint64_t acc[n + 1] = {};
+    uint64_t mm[n + 1] = {};
+    uint64_t diff[n + 1];
     for (int i = 0; i < n; i++) mm[i] = m[i];
     for (int i = xbits - 1; i >= 0; i--) {
         const uint64_t bit = (x[i / 64] >> (i % 64)) & 1;
@@ -88,6 +89,18 @@ void ct_mod(const uint64_t* x, int xbits, const uint64_t* m, int n, uint64_t* r)
         select(acc, borrow - 1, diff, acc, n + 1);  // keep the difference when no borrow
     }
     for (int i = 0; i < n; i++) r[i] = acc[i];
+}
+
+void ct_mod(const uint64_t* x, int xbits, const uint64_t* m, int n, uint64_t* r) {
+    switch (n) {
+        case 1: return ct_mod_n<1>(x, xbits, m, r);
+        case 2: return ct_mod_n<2>(x, xbits, m, r);
+        case 3: return ct_mod_n<3>(x, xbits, m, r);
+        case 4: return ct_mod_n<4>(x, xbits, m, r);
+        case 5: return ct_mod_n<5>(x, xbits, m, r);
+        case 6: return ct_mod_n<6>(x, xbits, m, r);
+        default: return ct_mod_n<7>(x, xbits, m, r);
+    }
 }
 
 }  // namespace limbs

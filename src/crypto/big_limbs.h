@@ -89,7 +89,7 @@ inline void shr_small(uint64_t* r, const uint64_t* a, int n, unsigned s) {
 
 // r = x mod m in constant time with respect to x: x is read as its low `xbits` bits
 // (xbits <= 64 * xn), m has n limbs with m[n - 1] != 0, r gets n limbs. The steps and
-// memory touched depend only on xbits and n.
+// memory touched depend only on xbits and n. Requires 1 <= n <= 7.
 void ct_mod(const uint64_t* x, int xbits, const uint64_t* m, int n, uint64_t* r);
 
 // Floor division of u (m limbs) by v (n limbs, v[n - 1] != 0): q gets m - n + 1 limbs

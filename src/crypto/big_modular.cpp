@@ -14,11 +14,12 @@ constexpr uint64_t kWordMask29 = (uint64_t(1) << 29) - 1;
 // Invariants: a = u * x and b = v * x (mod p) for the input x; b stays odd; a * b at
 // least halves each step while a != 0, so a ends at 0 and b at gcd(x, p).
 // Returns true when the gcd is 1, with the inverse in inv.
-bool ct_inverse(const uint64_t* x, const uint64_t* p, int n, int pbits, uint64_t* inv) {
+template <int n>
+bool ct_inverse_n(const uint64_t* x, const uint64_t* p, int pbits, uint64_t* inv) {
     using namespace limbs;
-    uint64_t a[kMaxDivLimbs] = {}, b[kMaxDivLimbs] = {}, u[kMaxDivLimbs] = {}, v[kMaxDivLimbs] = {};
-    uint64_t d[kMaxDivLimbs], nd[kMaxDivLimbs], t[kMaxDivLimbs], t2[kMaxDivLimbs], pm[kMaxDivLimbs];
-    const uint64_t zero[kMaxDivLimbs] = {};
+    uint64_t a[n] = {}, b[n] = {}, u[n] = {}, v[n] = {};
+    uint64_t d[n], nd[n], t[n], t2[n], pm[n];
+    const uint64_t zero[n] = {};
     for (int i = 0; i < n; i++) {
         a[i] = x[i];
         b[i] = p[i];
@@ -50,6 +51,20 @@ bool ct_inverse(const uint64_t* x, const uint64_t* p, int n, int pbits, uint64_t
     for (int i = 1; i < n; i++) not_one |= b[i];
     for (int i = 0; i < n; i++) inv[i] = v[i];
     return not_one == 0;
+}
+
+// The limb count is public (it is the modulus's); one instance per count lets the
+// compiler unroll the limb loops.
+bool ct_inverse(const uint64_t* x, const uint64_t* p, int n, int pbits, uint64_t* inv) {
+    switch (n) {
+        case 1: return ct_inverse_n<1>(x, p, pbits, inv);
+        case 2: return ct_inverse_n<2>(x, p, pbits, inv);
+        case 3: return ct_inverse_n<3>(x, p, pbits, inv);
+        case 4: return ct_inverse_n<4>(x, p, pbits, inv);
+        case 5: return ct_inverse_n<5>(x, p, pbits, inv);
+        case 6: return ct_inverse_n<6>(x, p, pbits, inv);
+        default: return ct_inverse_n<kBigLimbs>(x, p, pbits, inv);
+    }
 }
 
 // T += (m * v) << shift over the 16-limb accumulator of big_monty.
