@@ -92,6 +92,11 @@ inline void shr_small(uint64_t* r, const uint64_t* a, int n, unsigned s) {
 // memory touched depend only on xbits and n. Requires 1 <= n <= 7.
 void ct_mod(const uint64_t* x, int xbits, const uint64_t* m, int n, uint64_t* r);
 
+// out = x^-1 mod p for an odd p (n limbs, p[n - 1] != 0, n <= 7) and x < p; returns
+// false, with out meaningless, when gcd(x, p) != 1. Constant time with respect to x:
+// the steps and memory touched depend only on the bit length of p.
+bool ct_invert(const uint64_t* x, const uint64_t* p, int n, uint64_t* out);
+
 // Floor division of u (m limbs) by v (n limbs, v[n - 1] != 0): q gets m - n + 1 limbs
 // when m >= n, r gets n limbs. Requires n >= 1 and m <= kMaxDivLimbs.
 constexpr int kMaxDivLimbs = 16;

@@ -8,65 +8,6 @@ namespace {
 
 constexpr uint64_t kWordMask29 = (uint64_t(1) << 29) - 1;
 
-// Constant-time inverse of a modulo the odd p (n limbs, p[n - 1] != 0), by the binary
-// extended Euclid of Moeller (each step: if a is odd, replace (a, b) by (|a - b|,
-// min(a, b)); then halve a), run for 2 * bits(p) steps with masks instead of branches.
-// Invariants: a = u * x and b = v * x (mod p) for the input x; b stays odd; a * b at
-// least halves each step while a != 0, so a ends at 0 and b at gcd(x, p).
-// Returns true when the gcd is 1, with the inverse in inv.
-template <int n>
-bool ct_inverse_n(const uint64_t* x, const uint64_t* p, int pbits, uint64_t* inv) {
-    using namespace limbs;
-    uint64_t a[n] = {}, b[n] = {}, u[n] = {}, v[n] = {};
-    uint64_t d[n], nd[n], t[n], t2[n], pm[n];
-    const uint64_t zero[n] = {};
-    for (int i = 0; i < n; i++) {
-        a[i] = x[i];
-        b[i] = p[i];
-    }
-    u[0] = 1;
-    for (int step = 0; step < 2 * pbits; step++) {
-        const uint64_t odd = 0 - (a[0] & 1);
-        const uint64_t borrow = sub(d, a, b, n);  // d = a - b
-        const uint64_t swap = odd & (0 - borrow);
-        sub(nd, zero, d, n);                     // nd = b - a when a < b
-        select(b, swap, a, b, n);                // b = min(a, b) when a is odd
-        select(t, 0 - borrow, nd, d, n);         // t = |a - b|
-        select(a, odd, t, a, n);
-        cswap(u, v, swap, n);
-        // u = u - v mod p when a was odd
-        const uint64_t ub = sub(t, u, v, n);
-        add(t2, t, p, n);
-        select(t, 0 - ub, t2, t, n);
-        select(u, odd, t, u, n);
-        // a = a / 2 (a is even now); u = u / 2 mod p
-        shr_small(a, a, n, 1);
-        const uint64_t uodd = 0 - (u[0] & 1);
-        for (int i = 0; i < n; i++) pm[i] = p[i] & uodd;
-        const uint64_t carry = add(u, u, pm, n);
-        shr_small(u, u, n, 1);
-        u[n - 1] |= carry << 63;
-    }
-    uint64_t not_one = b[0] ^ 1;
-    for (int i = 1; i < n; i++) not_one |= b[i];
-    for (int i = 0; i < n; i++) inv[i] = v[i];
-    return not_one == 0;
-}
-
-// The limb count is public (it is the modulus's); one instance per count lets the
-// compiler unroll the limb loops.
-bool ct_inverse(const uint64_t* x, const uint64_t* p, int n, int pbits, uint64_t* inv) {
-    switch (n) {
-        case 1: return ct_inverse_n<1>(x, p, pbits, inv);
-        case 2: return ct_inverse_n<2>(x, p, pbits, inv);
-        case 3: return ct_inverse_n<3>(x, p, pbits, inv);
-        case 4: return ct_inverse_n<4>(x, p, pbits, inv);
-        case 5: return ct_inverse_n<5>(x, p, pbits, inv);
-        case 6: return ct_inverse_n<6>(x, p, pbits, inv);
-        default: return ct_inverse_n<kBigLimbs>(x, p, pbits, inv);
-    }
-}
-
 // T += (m * v) << shift over the 16-limb accumulator of big_monty.
 void add_shifted_product(uint64_t* T, int tn, const Big& m, uint64_t v, unsigned shift) {
     using namespace limbs;
@@ -143,7 +84,7 @@ BigStatus big_invmodp(Big& r, const Big& a, const Big& p) {
     Big x{};
     limbs::ct_mod(a.w, kBigRoomBits, p.w, n, x.w);
     Big inv{};
-    if (!ct_inverse(x.w, p.w, n, big_nbits(p), inv.w)) return BigStatus::not_invertible;
+    if (!limbs::ct_invert(x.w, p.w, n, inv.w)) return BigStatus::not_invertible;
     r = inv;
     return BigStatus::ok;
 }
