@@ -74,33 +74,49 @@ void divmod(const uint64_t* u, int m, const uint64_t* v, int n, uint64_t* q, uin
     shr_small(r, un, n, s);
 }
 
-// Bit-serial restoring reduction: acc stays below m, so 2 * acc + 1 fits n + 1 limbs.
-template <int n>
-static void ct_mod_n(const uint64_t* x, int xbits, const uint64_t* m, uint64_t* r) {
-    uint64_t acc[n + 1] = {};
-    uint64_t mm[n + 1] = {};
-    uint64_t diff[n + 1];
+// Barrett reduction with mu = floor(2^X / m), X = xbits, k = bits(m):
+// q = floor(floor(x / 2^(k-1)) * mu / 2^(X-k+1)) is at most 2 below floor(x / m), so
+// x - q * m < 3m and two masked subtractions finish. Every loop runs over limb counts
+// derived from xbits and m alone; mu comes from m (public) by ordinary division.
+void ct_mod(const uint64_t* x, int xbits, const uint64_t* m, int n, uint64_t* r) {
+    const int k = nbits(m, n);
+    const int xn = (xbits + 63) / 64;
+    if (xbits < k) {  // x < 2^(k-1) <= m
+        for (int i = 0; i < n; i++) r[i] = i < xn ? x[i] : 0;
+        return;
+    }
+    constexpr int kBuf = 2 * kMaxDivLimbs;
+    uint64_t pow2[kMaxDivLimbs] = {};
+    const int pown = xbits / 64 + 1;
+    pow2[xbits / 64] = uint64_t(1) << (xbits % 64);
+    uint64_t mu[kMaxDivLimbs] = {};
+    uint64_t rem[kMaxDivLimbs];
+    divmod(pow2, pown, m, n, mu, rem);
+    const int s = xbits - k + 1;       // bits of x >> (k - 1)
+    const int a1n = (s + 63) / 64;
+    const int mun = (s + 1 + 63) / 64;  // mu < 2^(s + 1)
+    uint64_t a1[kMaxDivLimbs] = {};
+    shr_bits(a1, x, xn, k - 1);
+    uint64_t prod[kBuf];
+    mul(prod, a1, a1n, mu, mun);
+    uint64_t q[kBuf] = {};
+    shr_bits(q, prod, a1n + mun, s);
+    const int qn = (s + 1 + 63) / 64;
+    uint64_t qm[kBuf];
+    mul(qm, q, qn, m, n);
+    // r = x - q * m, exact in n + 1 limbs since it lies in [0, 3m).
+    uint64_t lo[kMaxDivLimbs] = {};
+    for (int i = 0; i <= n && i < xn; i++) lo[i] = x[i];
+    uint64_t acc[kMaxDivLimbs + 1];
+    sub(acc, lo, qm, n + 1);
+    uint64_t mm[kMaxDivLimbs + 1] = {};
     for (int i = 0; i < n; i++) mm[i] = m[i];
-    for (int i = xbits - 1; i >= 0; i--) {
-        const uint64_t bit = (x[i / 64] >> (i % 64)) & 1;
-        for (int k = n; k > 0; k--) acc[k] = (acc[k] << 1) | (acc[k - 1] >> 63);
-        acc[0] = (acc[0] << 1) | bit;
+    uint64_t diff[kMaxDivLimbs + 1];
+    for (int round = 0; round < 2; round++) {
         const uint64_t borrow = sub(diff, acc, mm, n + 1);
-        select(acc, borrow - 1, diff, acc, n + 1);  // keep the difference when no borrow
+        select(acc, borrow - 1, diff, acc, n + 1);
     }
     for (int i = 0; i < n; i++) r[i] = acc[i];
-}
-
-void ct_mod(const uint64_t* x, int xbits, const uint64_t* m, int n, uint64_t* r) {
-    switch (n) {
-        case 1: return ct_mod_n<1>(x, xbits, m, r);
-        case 2: return ct_mod_n<2>(x, xbits, m, r);
-        case 3: return ct_mod_n<3>(x, xbits, m, r);
-        case 4: return ct_mod_n<4>(x, xbits, m, r);
-        case 5: return ct_mod_n<5>(x, xbits, m, r);
-        case 6: return ct_mod_n<6>(x, xbits, m, r);
-        default: return ct_mod_n<7>(x, xbits, m, r);
-    }
 }
 
 }  // namespace limbs
@@ -283,7 +299,15 @@ static void shr_any(uint64_t (&r)[N], const uint64_t (&a)[N], unsigned n) {
 void big_shr(Big& r, const Big& a, unsigned n) { shr_any(r.w, a.w, n); }
 void dbig_shr(DBig& r, const DBig& a, unsigned n) { shr_any(r.w, a.w, n); }
 
-BigStatus big_mod(Big& r, const Big& a, const Big& m) { return divide(a.w, kBigLimbs, m, nullptr, r); }
+// Remainders are constant time with respect to the dividend: they often reduce secrets.
+BigStatus big_mod(Big& r, const Big& a, const Big& m) {
+    const int n = limbs::used(m.w, kBigLimbs);
+    if (n == 0) return BigStatus::zero_modulus;
+    Big out{};
+    limbs::ct_mod(a.w, kBigRoomBits, m.w, n, out.w);
+    r = out;
+    return BigStatus::ok;
+}
 
 BigStatus big_sdiv(Big& q, const Big& a, const Big& b) {
     uint64_t qw[kBigLimbs] = {};
@@ -294,7 +318,14 @@ BigStatus big_sdiv(Big& q, const Big& a, const Big& b) {
     return BigStatus::ok;
 }
 
-BigStatus dbig_mod(Big& r, const DBig& a, const Big& m) { return divide(a.w, kDBigLimbs, m, nullptr, r); }
+BigStatus dbig_mod(Big& r, const DBig& a, const Big& m) {
+    const int n = limbs::used(m.w, kBigLimbs);
+    if (n == 0) return BigStatus::zero_modulus;
+    Big out{};
+    limbs::ct_mod(a.w, kDBigRoomBits, m.w, n, out.w);
+    r = out;
+    return BigStatus::ok;
+}
 
 BigStatus dbig_div(Big& q, const DBig& a, const Big& b) {
     uint64_t qw[kDBigLimbs] = {};

@@ -17,8 +17,10 @@
 //   into locals first).
 // - On a status other than BigStatus::ok the outputs are left unchanged.
 // - No function allocates, throws or aborts.
-// - Timing: the functions here and the division routines are not constant time;
-//   big_invmodp and big_randomnum are (see their headers).
+// - Timing: remainders (big_mod, dbig_mod and the modular routines built on them:
+//   modmul, modsqr, modneg, moddiv, invmodp, randomnum) run in constant time with
+//   respect to the values reduced; they depend only on the modulus. Quotients
+//   (big_sdiv, dbig_div), comparisons, big_modsub, big_jacobi and big_modpower do not.
 #pragma once
 
 #include <cstddef>
@@ -108,11 +110,11 @@ void dbig_shr(DBig& r, const DBig& a, unsigned n);
 
 // --- division (exact floor quotient and remainder) -----------------------------------
 
-// r = a mod m, in [0, m). zero_modulus when m = 0.
+// r = a mod m, in [0, m). zero_modulus when m = 0. Constant time in a.
 BigStatus big_mod(Big& r, const Big& a, const Big& m);
 // q = floor(a / b). zero_modulus when b = 0.
 BigStatus big_sdiv(Big& q, const Big& a, const Big& b);
-// r = a mod m for a double a, in [0, m). zero_modulus when m = 0.
+// r = a mod m for a double a, in [0, m). zero_modulus when m = 0. Constant time in a.
 BigStatus dbig_mod(Big& r, const DBig& a, const Big& m);
 // q = floor(a / b) for a double a. zero_modulus when b = 0; overflow when the quotient
 // does not fit a Big's room.

@@ -63,7 +63,7 @@ std::string big_to_decimal(const Big& a) {
             chunk /= 10;
         }
     } while (!big_is_zero(v));
-    if (out.empty()) out = "0";
+    if (out.empty()) out.push_back('0');
     std::reverse(out.begin(), out.end());
     return out;
 }

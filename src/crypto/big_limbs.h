@@ -87,9 +87,21 @@ inline void shr_small(uint64_t* r, const uint64_t* a, int n, unsigned s) {
     if (n > 0) r[n - 1] = a[n - 1] >> s;
 }
 
+// r = a >> shift for any shift, r has as many limbs as the caller reads (the limbs of
+// r beyond an - shift / 64 must be pre-zeroed); r must not overlap a.
+inline void shr_bits(uint64_t* r, const uint64_t* a, int an, int shift) {
+    const int limb = shift / 64;
+    const unsigned s = unsigned(shift % 64);
+    for (int i = 0; i + limb < an; i++) {
+        uint64_t v = a[i + limb] >> s;
+        if (s && i + limb + 1 < an) v |= a[i + limb + 1] << (64 - s);
+        r[i] = v;
+    }
+}
+
 // r = x mod m in constant time with respect to x: x is read as its low `xbits` bits
 // (xbits <= 64 * xn), m has n limbs with m[n - 1] != 0, r gets n limbs. The steps and
-// memory touched depend only on xbits and n. Requires 1 <= n <= 7.
+// memory touched depend only on xbits and m. Requires 1 <= n <= 7, xbits <= 64 * 14.
 void ct_mod(const uint64_t* x, int xbits, const uint64_t* m, int n, uint64_t* r);
 
 // out = x^-1 mod p for an odd p (n limbs, p[n - 1] != 0, n <= 7) and x < p; returns

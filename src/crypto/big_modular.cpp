@@ -41,14 +41,15 @@ void add_shifted_product(uint64_t* T, int tn, const Big& m, uint64_t v, unsigned
 }  // namespace
 
 BigStatus big_modmul(Big& r, const Big& a, const Big& b, const Big& m) {
-    Big ar, br;
-    BigStatus s = big_mod(ar, a, m);
-    if (s != BigStatus::ok) return s;
-    s = big_mod(br, b, m);
-    if (s != BigStatus::ok) return s;
-    DBig prod;
-    big_mul(prod, ar, br);
-    return dbig_mod(r, prod, m);
+    const int n = limbs::used(m.w, kBigLimbs);
+    if (n == 0) return BigStatus::zero_modulus;
+    // (a mod m)(b mod m) mod m is a * b mod m; the exact product is below 2^812.
+    uint64_t prod[2 * kBigLimbs];
+    limbs::mul(prod, a.w, kBigLimbs, b.w, kBigLimbs);
+    Big out{};
+    limbs::ct_mod(prod, kDBigRoomBits, m.w, n, out.w);
+    r = out;
+    return BigStatus::ok;
 }
 
 BigStatus big_modsqr(Big& r, const Big& a, const Big& m) { return big_modmul(r, a, a, m); }
@@ -96,11 +97,22 @@ BigStatus big_moddiv(Big& r, const Big& a, const Big& b, const Big& m) {
     return big_modmul(r, a, inv, m);
 }
 
+namespace {
+
+// x mod y by plain division (variable time: the Jacobi symbol works on public values).
+void mod_vartime(Big& r, const Big& x, const Big& y) {
+    Big out{};
+    limbs::divmod(x.w, kBigLimbs, y.w, limbs::used(y.w, kBigLimbs), nullptr, out.w);
+    r = out;
+}
+
+}  // namespace
+
 BigStatus big_jacobi(int& symbol, const Big& a, const Big& n) {
     if (big_is_zero(n)) return BigStatus::zero_modulus;
     if (!big_parity(n)) return BigStatus::even_modulus;
     Big x, y = n;
-    (void)big_mod(x, a, n);
+    mod_vartime(x, a, n);
     int t = 1;
     while (!big_is_zero(x)) {
         while (!big_parity(x)) {
@@ -112,7 +124,7 @@ BigStatus big_jacobi(int& symbol, const Big& a, const Big& n) {
         x = y;
         y = tmp;
         if ((x.w[0] & 3) == 3 && (y.w[0] & 3) == 3) t = -t;
-        (void)big_mod(x, x, y);
+        mod_vartime(x, x, y);
     }
     symbol = big_compare(y, big_from_u64(1)) == 0 ? t : 0;
     return BigStatus::ok;
