@@ -256,11 +256,10 @@ BigStatus dbig_sub(DBig& r, const DBig& a, const DBig& b) {
     return BigStatus::ok;
 }
 
+// Full-width product whatever the values: the limb loops do not depend on them.
 void big_mul(DBig& r, const Big& a, const Big& b) {
-    const int na = limbs::used(a.w, kBigLimbs);
-    const int nb = limbs::used(b.w, kBigLimbs);
-    uint64_t t[2 * kBigLimbs] = {};
-    if (na && nb) limbs::mul(t, a.w, na, b.w, nb);
+    uint64_t t[2 * kBigLimbs];
+    limbs::mul(t, a.w, kBigLimbs, b.w, kBigLimbs);
     // Both factors are below 2^406, so the product is below 2^812: limb 13 is zero.
     for (int i = 0; i < kDBigLimbs; i++) r.w[i] = t[i];
 }

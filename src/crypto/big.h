@@ -17,10 +17,12 @@
 //   into locals first).
 // - On a status other than BigStatus::ok the outputs are left unchanged.
 // - No function allocates, throws or aborts.
-// - Timing: remainders (big_mod, dbig_mod and the modular routines built on them:
-//   modmul, modsqr, modneg, moddiv, invmodp, randomnum) run in constant time with
-//   respect to the values reduced; they depend only on the modulus. Quotients
-//   (big_sdiv, dbig_div), comparisons, big_modsub, big_jacobi and big_modpower do not.
+// - Timing: products and remainders (big_mul, big_sqr, big_mod, dbig_mod and the
+//   modular routines built on them: modmul, modsqr, modneg, moddiv, invmodp,
+//   randomnum) run in constant time with respect to the values; only the modulus
+//   decides their steps. Quotients (big_sdiv, dbig_div), comparisons, big_modsub,
+//   big_jacobi, big_modpower and the decimal text do not. big_ctime_test checks this
+//   under valgrind.
 #pragma once
 
 #include <cstddef>

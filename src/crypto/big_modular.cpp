@@ -58,7 +58,10 @@ BigStatus big_modneg(Big& r, const Big& a, const Big& m) {
     Big ar;
     const BigStatus s = big_mod(ar, a, m);
     if (s != BigStatus::ok) return s;
-    return big_sub(r, m, ar);
+    Big out;
+    (void)limbs::sub(out.w, m.w, ar.w, kBigLimbs);  // ar < m: no borrow, and no branch on it
+    r = out;
+    return BigStatus::ok;
 }
 
 BigStatus dbig_modsub(Big& r, const DBig& a, const DBig& b, const Big& m) {
