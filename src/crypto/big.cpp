@@ -125,13 +125,12 @@ namespace {
 
 // Generic helpers over the two widths.
 template <int N>
-int bytes_in(uint64_t (&w)[N], const uint8_t* bytes, size_t len) {
+void bytes_in(uint64_t (&w)[N], const uint8_t* bytes, size_t len) {
     for (int i = 0; i < N; i++) w[i] = 0;
     for (size_t i = 0; i < len; i++) {
         const size_t bit = 8 * (len - 1 - i);
         w[bit / 64] |= uint64_t(bytes[i]) << (bit % 64);
     }
-    return 0;
 }
 
 template <int N>
@@ -147,7 +146,8 @@ bool fits(const uint64_t (&w)[N], int room_bits) {
     return limbs::nbits(w, N) <= room_bits;
 }
 
-// q and r of a (na limbs) by m (a Big); q may be null. zero_modulus when m = 0.
+// Quotient and remainder of a (na limbs) by m by long division (variable time; the
+// remainders the header promises in constant time use limbs::ct_mod instead).
 BigStatus divide(const uint64_t* a, int na, const Big& m, uint64_t* q, Big& r) {
     const int nm = limbs::used(m.w, kBigLimbs);
     if (nm == 0) return BigStatus::zero_modulus;
