@@ -72,6 +72,17 @@ Big Must(BigStatus s, const Big& v) {
     return v;
 }
 
+// gcd by Euclid's remainders, independent of the inversion under test.
+Big Gcd(Big a, Big b) {
+    while (!big_is_zero(b)) {
+        Big r;
+        EXPECT_EQ(big_mod(r, a, b), BigStatus::ok);
+        a = b;
+        b = r;
+    }
+    return a;
+}
+
 Csprng Seeded(uint8_t start) {
     uint8_t seed[64];
     for (int i = 0; i < 64; i++) seed[i] = uint8_t(start + i);
@@ -127,8 +138,13 @@ TEST(BigVectors, EveryCaseOfTheReferenceFile) {
                 ADD_FAILURE() << "unknown op " << op;
                 continue;
             }
-            if ((op == "invmodp" || op == "moddiv") && !big_parity(m)) {
+            // Project decisions: inverses need an odd modulus and an invertible operand.
+            const bool inverting = op == "invmodp" || op == "moddiv";
+            const Big inverted = op == "moddiv" ? B(c["b"].str()) : a;
+            if (inverting && !big_parity(m)) {
                 EXPECT_EQ(s, BigStatus::even_modulus);
+            } else if (inverting && !Eq(Gcd(inverted, m), One())) {
+                EXPECT_EQ(s, BigStatus::not_invertible);
             } else {
                 ASSERT_EQ(s, BigStatus::ok) << big_status_text(s);
                 EXPECT_EQ(H(r), c["result"].str());
