@@ -8,6 +8,18 @@ namespace quillon::crypto {
 
 namespace limbs {
 
+// (hi * 2^64 + lo) / d for hi < d: the quotient fits one limb. One instruction on x86-64;
+// the compiler's 128-bit division elsewhere.
+inline void div_2by1(uint64_t hi, uint64_t lo, uint64_t d, uint64_t& q, uint64_t& r) {
+#if defined(__x86_64__)
+    __asm__("divq %4" : "=a"(q), "=d"(r) : "0"(lo), "1"(hi), "rm"(d));
+#else
+    const u128 num = (u128(hi) << 64) | lo;
+    q = uint64_t(num / d);
+    r = uint64_t(num % d);
+#endif
+}
+
 // Knuth's algorithm D (TAOCP 4.3.1) on 64-bit digits.
 void divmod(const uint64_t* u, int m, const uint64_t* v, int n, uint64_t* q, uint64_t* r) {
     m = used(u, m);
@@ -19,9 +31,9 @@ void divmod(const uint64_t* u, int m, const uint64_t* v, int n, uint64_t* q, uin
     if (n == 1) {
         uint64_t rem = 0;
         for (int i = m - 1; i >= 0; i--) {
-            u128 cur = (u128(rem) << 64) | u[i];
-            if (q) q[i] = uint64_t(cur / v[0]);
-            rem = uint64_t(cur % v[0]);
+            uint64_t qd;
+            div_2by1(rem, u[i], v[0], qd, rem);
+            if (q) q[i] = qd;
         }
         r[0] = rem;
         return;
@@ -37,19 +49,28 @@ void divmod(const uint64_t* u, int m, const uint64_t* v, int n, uint64_t* q, uin
     un[0] = u[0] << s;
 
     for (int j = m - n; j >= 0; j--) {
-        const u128 num = (u128(un[j + n]) << 64) | un[j + n - 1];
-        u128 qhat = num / vn[n - 1];
-        u128 rhat = num % vn[n - 1];
-        while ((qhat >> 64) != 0 || qhat * vn[n - 2] > ((rhat << 64) | un[j + n - 2])) {
+        // Estimate the quotient digit from the top two digits (un[j + n] <= vn[n - 1]).
+        uint64_t qhat, rhat;
+        bool rhat_big = false;  // rhat >= 2^64: the estimate needs no correction
+        if (un[j + n] >= vn[n - 1]) {
+            qhat = ~uint64_t(0);
+            const u128 rr = u128(un[j + n - 1]) + vn[n - 1];
+            rhat = uint64_t(rr);
+            rhat_big = (rr >> 64) != 0;
+        } else {
+            div_2by1(un[j + n], un[j + n - 1], vn[n - 1], qhat, rhat);
+        }
+        while (!rhat_big && u128(qhat) * vn[n - 2] > ((u128(rhat) << 64) | un[j + n - 2])) {
             qhat--;
-            rhat += vn[n - 1];
-            if ((rhat >> 64) != 0) break;
+            const u128 rr = u128(rhat) + vn[n - 1];
+            rhat = uint64_t(rr);
+            rhat_big = (rr >> 64) != 0;
         }
         // un[j .. j+n] -= qhat * vn
         uint64_t mul_carry = 0;
         uint64_t borrow = 0;
         for (int i = 0; i < n; i++) {
-            const u128 p = qhat * vn[i] + mul_carry;
+            const u128 p = u128(qhat) * vn[i] + mul_carry;
             mul_carry = uint64_t(p >> 64);
             const u128 t = u128(un[i + j]) - uint64_t(p) - borrow;
             un[i + j] = uint64_t(t);
