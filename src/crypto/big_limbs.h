@@ -99,9 +99,10 @@ inline void shr_bits(uint64_t* r, const uint64_t* a, int an, int shift) {
     }
 }
 
-// r = x mod m in constant time with respect to x: x is read as its low `xbits` bits
-// (xbits <= 64 * xn), m has n limbs with m[n - 1] != 0, r gets n limbs. The steps and
-// memory touched depend only on xbits and m. Requires 1 <= n <= 7, xbits <= 64 * 14.
+// r = x mod m in constant time with respect to x, for x < 2^xbits (the first
+// ceil(xbits / 64) limbs of x are read), m of n limbs with m[n - 1] != 0; r gets n limbs.
+// The steps and memory touched depend only on xbits and m. Requires 1 <= n <= 7 and
+// xbits <= 812.
 void ct_mod(const uint64_t* x, int xbits, const uint64_t* m, int n, uint64_t* r);
 
 // out = x^-1 mod p for an odd p (n limbs, p[n - 1] != 0, n <= 7) and x < p; returns
@@ -109,8 +110,9 @@ void ct_mod(const uint64_t* x, int xbits, const uint64_t* m, int n, uint64_t* r)
 // the steps and memory touched depend only on the bit length of p.
 bool ct_invert(const uint64_t* x, const uint64_t* p, int n, uint64_t* out);
 
-// Floor division of u (m limbs) by v (n limbs, v[n - 1] != 0): q gets m - n + 1 limbs
-// when m >= n, r gets n limbs. Requires n >= 1 and m <= kMaxDivLimbs.
+// Floor division of u (m limbs) by v (n limbs, v[n - 1] != 0): q, when not null, gets
+// the limbs 0 .. m - n of the quotient (the caller zeroes the rest), r gets n limbs.
+// Requires n >= 1 and m <= kMaxDivLimbs. Variable time: for public values.
 constexpr int kMaxDivLimbs = 16;
 void divmod(const uint64_t* u, int m, const uint64_t* v, int n, uint64_t* q, uint64_t* r);
 
