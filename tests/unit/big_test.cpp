@@ -294,29 +294,35 @@ TEST(BigDivision, ExactQuotientsAndRemainders) {
     ASSERT_EQ(dbig_div(q, sq, big_from_u64(7)), BigStatus::ok);
     EXPECT_TRUE(Eq(q, big_from_u64(3)));
 
-    // q * b + r == a over many sizes of dividend and divisor.
+    // n = q * b + r with r < b, for products n of two 384-bit values and divisors of many
+    // sizes; a quotient too large for a Big (n >= b * 2^406) is refused.
     Csprng rng = Seeded(9);
-    for (int bits : {1, 63, 64, 65, 128, 200, 255, 381, 384, 406}) {
-        Big b;
-        Big bound = bits == 406 ? Must(big_add(b, Pow2(405), Must(big_sub(b, Pow2(405), One()), b)), b)
-                                : Pow2(unsigned(bits));
-        ASSERT_EQ(big_randomnum(b, bound, rng), BigStatus::ok);
-        if (big_is_zero(b)) b = One();
+    const Big max384 = B(std::string(96, 'f'));
+    for (unsigned bits : {1u, 63u, 64u, 65u, 128u, 200u, 255u, 361u, 362u, 381u, 384u, 405u}) {
+        SCOPED_TRACE(bits);
+        Big b, x, y;
+        ASSERT_EQ(big_randomnum(b, Pow2(bits), rng), BigStatus::ok);
+        ASSERT_EQ(big_add(b, b, One()), BigStatus::ok);  // in [1, 2^bits]
+        ASSERT_EQ(big_randomnum(x, max384, rng), BigStatus::ok);
+        ASSERT_EQ(big_randomnum(y, max384, rng), BigStatus::ok);
         DBig n;
-        big_mul(n, Must(big_randomnum(q, B(std::string(96, 'f')), rng), q), Pow2(17));
+        big_mul(n, x, y);
         ASSERT_EQ(dbig_mod(r, n, b), BigStatus::ok);
         EXPECT_LT(big_compare(r, b), 0);
         Big qq;
         const BigStatus s = dbig_div(qq, n, b);
-        if (s == BigStatus::overflow) {
-            EXPECT_LE(bits, 20);
+        DBig limit;  // b * 2^406
+        big_mul(limit, b, Pow2(405));
+        ASSERT_EQ(dbig_add(limit, limit, limit), BigStatus::ok);
+        if (dbig_compare(n, limit) >= 0) {
+            EXPECT_EQ(s, BigStatus::overflow);
             continue;
         }
         ASSERT_EQ(s, BigStatus::ok);
         DBig back;
         big_mul(back, qq, b);
         ASSERT_EQ(dbig_add(back, back, dbig_from_big(r)), BigStatus::ok);
-        EXPECT_EQ(dbig_compare(back, n), 0) << bits;
+        EXPECT_EQ(dbig_compare(back, n), 0);
     }
 }
 
