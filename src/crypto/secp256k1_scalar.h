@@ -34,7 +34,7 @@ void scalar_to_bytes(const Scalar& a, uint8_t out[32]);
 void scalar_add(Scalar& r, const Scalar& a, const Scalar& b);
 void scalar_mul(Scalar& r, const Scalar& a, const Scalar& b);
 
-// r = a^(n-2) mod n: the inverse of a nonzero a; 0 for a = 0.
+// The inverse of a nonzero a mod n; 0 for a = 0.
 void scalar_inverse(Scalar& r, const Scalar& a);
 
 // True when a = 0. Computed without branching on the limbs.

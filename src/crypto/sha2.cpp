@@ -4,6 +4,10 @@
 
 #include <new>
 
+// The one-shot digests use OpenSSL's low-level SHA-2 calls: in OpenSSL 3 the
+// one-shot SHA256() fetches its implementation on every call, which costs
+// four times the hashing itself on the generator's 128-byte blocks.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
@@ -40,21 +44,28 @@ bool sha2_kind_for_size(size_t len, Sha2Kind& kind) {
     }
 }
 
-// The low-level one-shot calls need no allocation and are the fastest route
-// for the short inputs the generator and the signatures hash.
 void sha256(const uint8_t* data, size_t len, uint8_t out[32]) {
-    static const uint8_t none = 0;
-    SHA256(len ? data : &none, len, out);
+    SHA256_CTX c;
+    SHA256_Init(&c);
+    if (len) SHA256_Update(&c, data, len);
+    SHA256_Final(out, &c);
+    OPENSSL_cleanse(&c, sizeof c);
 }
 
 void sha384(const uint8_t* data, size_t len, uint8_t out[48]) {
-    static const uint8_t none = 0;
-    SHA384(len ? data : &none, len, out);
+    SHA512_CTX c;
+    SHA384_Init(&c);
+    if (len) SHA384_Update(&c, data, len);
+    SHA384_Final(out, &c);
+    OPENSSL_cleanse(&c, sizeof c);
 }
 
 void sha512(const uint8_t* data, size_t len, uint8_t out[64]) {
-    static const uint8_t none = 0;
-    SHA512(len ? data : &none, len, out);
+    SHA512_CTX c;
+    SHA512_Init(&c);
+    if (len) SHA512_Update(&c, data, len);
+    SHA512_Final(out, &c);
+    OPENSSL_cleanse(&c, sizeof c);
 }
 
 void sha2(Sha2Kind kind, const uint8_t* data, size_t len, uint8_t* out) {
