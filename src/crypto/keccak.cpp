@@ -46,8 +46,12 @@ void keccak_f1600(uint64_t s[25]) {
     uint64_t a10 = s[10], a11 = s[11], a12 = s[12], a13 = s[13], a14 = s[14];
     uint64_t a15 = s[15], a16 = s[16], a17 = s[17], a18 = s[18], a19 = s[19];
     uint64_t a20 = s[20], a21 = s[21], a22 = s[22], a23 = s[23], a24 = s[24];
-    for (int round = 0; round < 24; round++) {
-        // theta, then rho and pi into b, then chi and iota back into a
+    // Lanes 1, 2, 8, 12, 17 and 20 are kept complemented inside the rounds:
+    // chi then needs 8 NOTs per round instead of 25.
+    a1 = ~a1; a2 = ~a2; a8 = ~a8; a12 = ~a12; a17 = ~a17; a20 = ~a20;
+    // Two rounds per pass: the unrolled pair keeps more lanes in registers.
+    for (int round = 0; round < 24; round += 2) {
+        {
         uint64_t c0 = a0 ^ a5 ^ a10 ^ a15 ^ a20;
         uint64_t c1 = a1 ^ a6 ^ a11 ^ a16 ^ a21;
         uint64_t c2 = a2 ^ a7 ^ a12 ^ a17 ^ a22;
@@ -83,33 +87,98 @@ void keccak_f1600(uint64_t s[25]) {
         uint64_t b22 = rotl(a14 ^ d4, 39);
         uint64_t b23 = rotl(a15 ^ d0, 41);
         uint64_t b24 = rotl(a21 ^ d1, 2);
-        a0 = b0 ^ (~b1 & b2);
-        a1 = b1 ^ (~b2 & b3);
-        a2 = b2 ^ (~b3 & b4);
-        a3 = b3 ^ (~b4 & b0);
-        a4 = b4 ^ (~b0 & b1);
-        a5 = b5 ^ (~b6 & b7);
-        a6 = b6 ^ (~b7 & b8);
-        a7 = b7 ^ (~b8 & b9);
-        a8 = b8 ^ (~b9 & b5);
-        a9 = b9 ^ (~b5 & b6);
-        a10 = b10 ^ (~b11 & b12);
-        a11 = b11 ^ (~b12 & b13);
+        a0 = b0 ^ (b1 | b2);
+        a1 = b1 ^ (~b2 | b3);
+        a2 = b2 ^ (b3 & b4);
+        a3 = b3 ^ (b4 | b0);
+        a4 = b4 ^ (b0 & b1);
+        a5 = b5 ^ (b6 | b7);
+        a6 = b6 ^ (b7 & b8);
+        a7 = b7 ^ (b8 | ~b9);
+        a8 = b8 ^ (b9 | b5);
+        a9 = b9 ^ (b5 & b6);
+        a10 = b10 ^ (b11 | b12);
+        a11 = b11 ^ (b12 & b13);
         a12 = b12 ^ (~b13 & b14);
-        a13 = b13 ^ (~b14 & b10);
-        a14 = b14 ^ (~b10 & b11);
-        a15 = b15 ^ (~b16 & b17);
-        a16 = b16 ^ (~b17 & b18);
-        a17 = b17 ^ (~b18 & b19);
-        a18 = b18 ^ (~b19 & b15);
-        a19 = b19 ^ (~b15 & b16);
+        a13 = ~(b13 ^ (b14 | b10));
+        a14 = b14 ^ (b10 & b11);
+        a15 = b15 ^ (b16 & b17);
+        a16 = b16 ^ (b17 | b18);
+        a17 = b17 ^ (~b18 | b19);
+        a18 = ~(b18 ^ (b19 & b15));
+        a19 = b19 ^ (b15 | b16);
         a20 = b20 ^ (~b21 & b22);
-        a21 = b21 ^ (~b22 & b23);
-        a22 = b22 ^ (~b23 & b24);
-        a23 = b23 ^ (~b24 & b20);
-        a24 = b24 ^ (~b20 & b21);
+        a21 = ~(b21 ^ (b22 | b23));
+        a22 = b22 ^ (b23 & b24);
+        a23 = b23 ^ (b24 | b20);
+        a24 = b24 ^ (b20 & b21);
         a0 ^= kRoundConstants[round];
+        }
+        {
+        uint64_t c0 = a0 ^ a5 ^ a10 ^ a15 ^ a20;
+        uint64_t c1 = a1 ^ a6 ^ a11 ^ a16 ^ a21;
+        uint64_t c2 = a2 ^ a7 ^ a12 ^ a17 ^ a22;
+        uint64_t c3 = a3 ^ a8 ^ a13 ^ a18 ^ a23;
+        uint64_t c4 = a4 ^ a9 ^ a14 ^ a19 ^ a24;
+        uint64_t d0 = c4 ^ rotl(c1, 1);
+        uint64_t d1 = c0 ^ rotl(c2, 1);
+        uint64_t d2 = c1 ^ rotl(c3, 1);
+        uint64_t d3 = c2 ^ rotl(c4, 1);
+        uint64_t d4 = c3 ^ rotl(c0, 1);
+        uint64_t b0 = (a0 ^ d0);
+        uint64_t b1 = rotl(a6 ^ d1, 44);
+        uint64_t b2 = rotl(a12 ^ d2, 43);
+        uint64_t b3 = rotl(a18 ^ d3, 21);
+        uint64_t b4 = rotl(a24 ^ d4, 14);
+        uint64_t b5 = rotl(a3 ^ d3, 28);
+        uint64_t b6 = rotl(a9 ^ d4, 20);
+        uint64_t b7 = rotl(a10 ^ d0, 3);
+        uint64_t b8 = rotl(a16 ^ d1, 45);
+        uint64_t b9 = rotl(a22 ^ d2, 61);
+        uint64_t b10 = rotl(a1 ^ d1, 1);
+        uint64_t b11 = rotl(a7 ^ d2, 6);
+        uint64_t b12 = rotl(a13 ^ d3, 25);
+        uint64_t b13 = rotl(a19 ^ d4, 8);
+        uint64_t b14 = rotl(a20 ^ d0, 18);
+        uint64_t b15 = rotl(a4 ^ d4, 27);
+        uint64_t b16 = rotl(a5 ^ d0, 36);
+        uint64_t b17 = rotl(a11 ^ d1, 10);
+        uint64_t b18 = rotl(a17 ^ d2, 15);
+        uint64_t b19 = rotl(a23 ^ d3, 56);
+        uint64_t b20 = rotl(a2 ^ d2, 62);
+        uint64_t b21 = rotl(a8 ^ d3, 55);
+        uint64_t b22 = rotl(a14 ^ d4, 39);
+        uint64_t b23 = rotl(a15 ^ d0, 41);
+        uint64_t b24 = rotl(a21 ^ d1, 2);
+        a0 = b0 ^ (b1 | b2);
+        a1 = b1 ^ (~b2 | b3);
+        a2 = b2 ^ (b3 & b4);
+        a3 = b3 ^ (b4 | b0);
+        a4 = b4 ^ (b0 & b1);
+        a5 = b5 ^ (b6 | b7);
+        a6 = b6 ^ (b7 & b8);
+        a7 = b7 ^ (b8 | ~b9);
+        a8 = b8 ^ (b9 | b5);
+        a9 = b9 ^ (b5 & b6);
+        a10 = b10 ^ (b11 | b12);
+        a11 = b11 ^ (b12 & b13);
+        a12 = b12 ^ (~b13 & b14);
+        a13 = ~(b13 ^ (b14 | b10));
+        a14 = b14 ^ (b10 & b11);
+        a15 = b15 ^ (b16 & b17);
+        a16 = b16 ^ (b17 | b18);
+        a17 = b17 ^ (~b18 | b19);
+        a18 = ~(b18 ^ (b19 & b15));
+        a19 = b19 ^ (b15 | b16);
+        a20 = b20 ^ (~b21 & b22);
+        a21 = ~(b21 ^ (b22 | b23));
+        a22 = b22 ^ (b23 & b24);
+        a23 = b23 ^ (b24 | b20);
+        a24 = b24 ^ (b20 & b21);
+        a0 ^= kRoundConstants[round + 1];
+        }
     }
+    a1 = ~a1; a2 = ~a2; a8 = ~a8; a12 = ~a12; a17 = ~a17; a20 = ~a20;
     s[0] = a0; s[1] = a1; s[2] = a2; s[3] = a3; s[4] = a4;
     s[5] = a5; s[6] = a6; s[7] = a7; s[8] = a8; s[9] = a9;
     s[10] = a10; s[11] = a11; s[12] = a12; s[13] = a13; s[14] = a14;
