@@ -106,6 +106,23 @@ TEST(Scalar, Inverse) {
         scalar_mul(one, r, a);
         EXPECT_EQ(to_hex(one), "0000000000000000000000000000000000000000000000000000000000000001");
     }
+    // Random values from the generator, and values with long runs of zero bits.
+    Csprng rng;
+    const uint8_t seed[1] = {9};
+    rand_seed(rng, seed, 1);
+    for (int i = 0; i < 3000; i++) {
+        Scalar a, inv, one;
+        if (i % 3 == 0) {
+            a = Scalar{{uint64_t(1) << (i % 64), 0, 0, 0}};
+            a.d[(i / 3) % 4] |= uint64_t(i);
+        } else {
+            scalar_random(a, rng);
+        }
+        if (scalar_is_zero(a)) continue;
+        scalar_inverse(inv, a);
+        scalar_mul(one, inv, a);
+        ASSERT_EQ(to_hex(one), "0000000000000000000000000000000000000000000000000000000000000001") << to_hex(a);
+    }
     Scalar zero{{0, 0, 0, 0}}, r;
     scalar_inverse(r, zero);
     EXPECT_TRUE(scalar_is_zero(r));
