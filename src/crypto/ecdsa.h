@@ -9,7 +9,9 @@
 //   number; for a message it is the first 32 bytes of its SHA-2 digest.
 // - With a generator, every attempt draws the nonce u (64 bytes) and then the
 //   blinding w (64 bytes); s = (u·w)^-1 · ((e + d·r)·w) = u^-1 (e + d·r) mod n.
-//   An attempt whose u, w, r or s is 0 is discarded and a new one is drawn.
+//   An attempt whose u, w, r or s is 0 is discarded and a new one is drawn
+//   (each has probability about 2^-256; after 64 failed attempts in a row,
+//   which only a broken generator produces, signing gives kError).
 // - s is not normalised: about half of the signatures have s > n/2, and
 //   verification accepts both s and n - s.
 // - ephemeral_y, when not null, receives the affine Y of u·G.
