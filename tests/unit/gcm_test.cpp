@@ -59,7 +59,7 @@ TEST(Gcm, ReferenceCases) {
 }
 
 TEST(Gcm, PublishedTestCases) {
-    // The GCM specification's test cases 1, 2, 4, 5 (8-byte IV) and 6 (60-byte IV).
+    // McGrew and Viega's published GCM test cases 1, 2, 4, 5 (8-byte IV) and 6 (60-byte IV).
     const auto zero16 = std::vector<uint8_t>(16, 0), zero12 = std::vector<uint8_t>(12, 0);
     Sealed t1 = seal(zero16, zero12, {}, {});
     EXPECT_EQ(t1.tag, "58e2fccefa7e3061367f1d57a4e7455a");
