@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <openssl/evp.h>
+
 #include "json_lite.h"
 
 using namespace quillon::crypto;
@@ -97,4 +99,18 @@ TEST(Keccak256, FinalRestartsAndOneShotAgrees) {
     EXPECT_EQ(hex(s3, 64),
               "b751850b1a57168a5693cd924b6b096e08f621827444f70d884f5d0240d2712e"
               "10e116e9192af3c91a7ec57647e3934057340b4cf408d5a56592f8274eec53f0");
+}
+
+TEST(Sha3, AgreesWithOpenSslForEveryLengthUpTo600) {
+    for (size_t len = 0; len <= 600; len++) {
+        auto msg = pattern(len);
+        for (Sha3Kind kind : {Sha3Kind::Sha3_256, Sha3Kind::Sha3_512}) {
+            uint8_t want[64];
+            unsigned int n = 0;
+            ASSERT_EQ(EVP_Digest(msg.data(), len, want, &n, kind == Sha3Kind::Sha3_256 ? EVP_sha3_256() : EVP_sha3_512(),
+                                 nullptr),
+                      1);
+            ASSERT_EQ(digest(kind, msg, 1 + len % 97), hex(want, n)) << len;
+        }
+    }
 }
