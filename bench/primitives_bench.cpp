@@ -208,6 +208,8 @@ BENCHMARK_CAPTURE(BM_OpenSslDigest, sha256_1MiB, EVP_sha256())->Repetitions(5)->
 BENCHMARK_CAPTURE(BM_Sha2, sha512_1MiB, Sha2Kind::Sha512)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenSslDigest, sha512_1MiB, EVP_sha512())->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 QBENCH(BM_Keccak256)->Unit(benchmark::kMillisecond);
+// The same permutation and rate in OpenSSL's assembly (SHA3-256 padding).
+BENCHMARK_CAPTURE(BM_OpenSslDigest, sha3_256_1MiB, EVP_sha3_256())->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 QBENCH(BM_AesGcmEncrypt)->Unit(benchmark::kMillisecond);
 QBENCH(BM_AesGcmDecrypt)->Unit(benchmark::kMillisecond);
 QBENCH(BM_OpenSslAesGcmEncrypt)->Unit(benchmark::kMillisecond);
