@@ -8,6 +8,7 @@
 #include "crypto/csprng.h"
 #include "crypto/kdf.h"
 #include "crypto/secp256k1_keys.h"
+#include "crypto/secp256k1_scalar.h"
 #include "json_lite.h"
 
 using namespace quillon::crypto;
@@ -71,6 +72,20 @@ TEST(Ecdsa, ReferenceSignaturesWithGenerator) {
         uint8_t next[16];
         rand_bytes(rng, next, 16);
         EXPECT_EQ(hex(next, 16), c["next_16_bytes"].str());
+
+        // The draws themselves: the nonce u first, then the blinding w.
+        Csprng again;
+        rand_seed(again, seed.data(), seed.size());
+        for (const auto& s : c["signatures"].items) {
+            Scalar u, w;
+            uint8_t ub[32], wb[32];
+            scalar_random(u, again);
+            scalar_random(w, again);
+            scalar_to_bytes(u, ub);
+            scalar_to_bytes(w, wb);
+            EXPECT_EQ(hex(ub, 32), s["nonce_u_first_draw"].str());
+            EXPECT_EQ(hex(wb, 32), s["blinding_w_second_draw"].str());
+        }
     }
 }
 
