@@ -13,19 +13,30 @@ constexpr int NV = 8;
 constexpr int WARMUP = 10000;
 constexpr int POOL_WORDS = 128;
 
+// The word generator. Each regenerated word is d = t - ira[i] - borrow
+// (mod 2^32), and the borrow becomes 1 exactly when t < ira[i] + borrow as
+// integers (0 when d < t, 1 when d > t, unchanged when d = t). It is computed
+// without branches, which the random data would mispredict.
 uint32_t sbrand(Csprng& rng) {
     rng.rndptr++;
     if (rng.rndptr < NK) return rng.ira[rng.rndptr];
     rng.rndptr = 0;
-    for (int i = 0, k = NK - NJ; i < NK; i++, k++) {
-        if (k == NK) k = 0;
-        uint32_t t = rng.ira[k];
-        uint32_t d = t - rng.ira[i] - rng.borrow;
-        if (d < t) rng.borrow = 0;
-        if (d > t) rng.borrow = 1;
-        rng.ira[i] = d;
+    // Regenerate in place: word i takes word (i + NK - NJ) mod NK, which for
+    // i >= NJ is a word already regenerated in this pass.
+    uint32_t borrow = rng.borrow;
+    uint32_t* ira = rng.ira;
+    for (int i = 0; i < NJ; i++) {
+        const uint64_t w = uint64_t(ira[i + NK - NJ]) - ira[i] - borrow;
+        borrow = uint32_t(w >> 63);
+        ira[i] = uint32_t(w);
     }
-    return rng.ira[0];
+    for (int i = NJ; i < NK; i++) {
+        const uint64_t w = uint64_t(ira[i - NJ]) - ira[i] - borrow;
+        borrow = uint32_t(w >> 63);
+        ira[i] = uint32_t(w);
+    }
+    rng.borrow = borrow;
+    return ira[0];
 }
 
 void sirand(Csprng& rng, uint32_t seed) {
@@ -78,7 +89,16 @@ uint8_t rand_byte(Csprng& rng) {
 }
 
 void rand_bytes(Csprng& rng, uint8_t* out, size_t len) {
-    for (size_t i = 0; i < len; i++) out[i] = rand_byte(rng);
+    // The same bytes as repeated rand_byte calls, a pool at a time.
+    while (len > 0) {
+        size_t n = size_t(32 - rng.pool_ptr);
+        if (n > len) n = len;
+        std::memcpy(out, rng.pool + rng.pool_ptr, n);
+        out += n;
+        len -= n;
+        rng.pool_ptr += int(n);
+        if (rng.pool_ptr >= 32) fill_pool(rng);
+    }
 }
 
 void rand_clean(Csprng& rng) {

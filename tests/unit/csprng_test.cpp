@@ -40,3 +40,30 @@ TEST(Csprng, CleanedGeneratorIsAllZero) {
     rand_clean(rng);
     for (int i = 0; i < 32; i++) EXPECT_EQ(rand_byte(rng), 0);
 }
+
+TEST(Csprng, ReadsOfAnySizeFollowTheSameStream) {
+    // Byte-at-a-time and block reads interleaved, crossing pool boundaries at
+    // every offset, give the reference stream.
+    auto v = testjson::load_vectors("csprng.json");
+    for (const auto& c : v["cases"].items) {
+        if (c["op"].str() != "rand_byte_stream") continue;
+        auto seed = testjson::unhex(c["seed"].str());
+        auto want = testjson::unhex(c["bytes"].str());
+        Csprng rng;
+        rand_seed(rng, seed.data(), seed.size());
+        std::vector<uint8_t> got;
+        size_t step = 0;
+        while (got.size() < want.size()) {
+            const size_t n = std::min<size_t>(step % 70, want.size() - got.size());
+            if (step % 2) {
+                for (size_t i = 0; i < n; i++) got.push_back(rand_byte(rng));
+            } else {
+                std::vector<uint8_t> chunk(n);
+                rand_bytes(rng, chunk.data(), n);
+                got.insert(got.end(), chunk.begin(), chunk.end());
+            }
+            step++;
+        }
+        EXPECT_EQ(testjson::hex(got), testjson::hex(want));
+    }
+}

@@ -1,0 +1,156 @@
+#include "ecdsa.h"
+
+#include <cstring>
+
+#include "csprng.h"
+#include "secp256k1_keys.h"
+#include "secp256k1_lib.h"
+#include "secp256k1_scalar.h"
+
+namespace quillon::crypto::secp256k1 {
+namespace {
+
+// A generator never yields this many zero draws in a row; the bound only keeps
+// a broken generator from looping for ever.
+constexpr int kMaxAttempts = 64;
+
+constexpr uint8_t kOrder[32] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+                                0xff, 0xff, 0xff, 0xff, 0xfe, 0xba, 0xae, 0xdc, 0xe6, 0xaf, 0x48,
+                                0xa0, 0x3b, 0xbf, 0xd2, 0x5e, 0x8c, 0xd0, 0x36, 0x41, 0x41};
+
+void wipe(void* p, size_t n) {
+    volatile uint8_t* v = static_cast<uint8_t*>(p);
+    for (size_t i = 0; i < n; i++) v[i] = 0;
+}
+
+// The value of a big-endian number in 32 bytes: the last 32 bytes of a longer
+// one, a shorter one left-padded with zeros.
+void as_number32(const uint8_t* in, size_t len, uint8_t out[32]) {
+    std::memset(out, 0, 32);
+    if (len >= 32) std::memcpy(out, in + (len - 32), 32);
+    else if (len > 0) std::memcpy(out + (32 - len), in, len);
+}
+
+// e: the leading min(len, 32) bytes of the digest as a number.
+void digest_number(const uint8_t* digest, size_t len, uint8_t out[32]) {
+    as_number32(digest, len < 32 ? len : 32, out);
+}
+
+// Public values only: r and s are checked in the open.
+bool in_range(const uint8_t v[32]) {
+    bool zero = true;
+    for (int i = 0; i < 32; i++) zero = zero && v[i] == 0;
+    return !zero && std::memcmp(v, kOrder, 32) < 0;
+}
+
+// The state of one attempt, wiped on every exit.
+struct Attempt {
+    Scalar d, e, u, w;
+    uint8_t k[32];
+    ~Attempt() {
+        scalar_clear(d);
+        scalar_clear(e);
+        scalar_clear(u);
+        scalar_clear(w);
+        wipe(k, sizeof k);
+    }
+};
+
+// One signing attempt with nonce u and blinding w (w = 1 for no blinding).
+// Writes the signature only when r and s are both nonzero.
+bool attempt(Attempt& a, Signature& sig, uint8_t* ephemeral_y) {
+    if (scalar_is_zero(a.u) || scalar_is_zero(a.w)) return false;
+    scalar_to_bytes(a.u, a.k);
+    Point v;
+    if (!mul_generator(a.k, v)) return false;
+    uint8_t encoded[65];
+    serialize_point(v, encoded);
+    Scalar r;
+    scalar_from_bytes(r, encoded + 1);
+    if (scalar_is_zero(r)) return false;
+    Scalar t, s;
+    scalar_mul(t, a.u, a.w);
+    scalar_inverse(t, t);        // (u·w)^-1
+    scalar_mul(s, a.d, r);       // d·r
+    scalar_add(s, s, a.e);       // e + d·r
+    scalar_mul(s, s, a.w);       // (e + d·r)·w
+    scalar_mul(s, t, s);         // u^-1 (e + d·r)
+    scalar_clear(t);
+    const bool ok = !scalar_is_zero(s);
+    if (ok) {
+        scalar_to_bytes(r, sig.r);
+        scalar_to_bytes(s, sig.s);
+        if (ephemeral_y) std::memcpy(ephemeral_y, encoded + 33, 32);
+    }
+    scalar_clear(s);
+    return ok;
+}
+
+bool load_secret_and_digest(Attempt& a, const uint8_t* secret, size_t secret_len,
+                            const uint8_t* digest, size_t digest_len) {
+    if (secret_len < kSecretKeySize) return false;
+    scalar_from_bytes(a.d, secret);
+    uint8_t e[32];
+    digest_number(digest, digest_len, e);
+    scalar_from_bytes(a.e, e);
+    return true;
+}
+
+}  // namespace
+
+int sign_digest(Csprng& rng, const uint8_t* secret, size_t secret_len, const uint8_t* digest,
+                size_t digest_len, Signature& sig, uint8_t* ephemeral_y) {
+    Attempt a;
+    if (!load_secret_and_digest(a, secret, secret_len, digest, digest_len)) return kError;
+    for (int i = 0; i < kMaxAttempts; i++) {
+        scalar_random(a.u, rng);
+        scalar_random(a.w, rng);
+        if (attempt(a, sig, ephemeral_y)) return kOk;
+    }
+    return kError;
+}
+
+int sign_digest_with_nonce(const uint8_t* k, size_t k_len, const uint8_t* secret, size_t secret_len,
+                           const uint8_t* digest, size_t digest_len, Signature& sig,
+                           uint8_t* ephemeral_y) {
+    Attempt a;
+    if (k_len < 32 || !load_secret_and_digest(a, secret, secret_len, digest, digest_len)) return kError;
+    scalar_from_bytes(a.u, k);
+    a.w = Scalar{{1, 0, 0, 0}};
+    return attempt(a, sig, ephemeral_y) ? kOk : kError;
+}
+
+int verify_digest(const uint8_t* key, size_t key_len, const uint8_t* digest, size_t digest_len,
+                  const uint8_t* r, size_t r_len, const uint8_t* s, size_t s_len) {
+    uint8_t r32[32], s32[32], e[32];
+    as_number32(r, r_len, r32);
+    as_number32(s, s_len, s32);
+    if (!in_range(r32) || !in_range(s32)) return kInvalidSignature;
+    Point p;
+    if (!parse_point(key, key_len, p)) return kError;
+    digest_number(digest, digest_len, e);
+    return verify_any_s(p, r32, s32, e) ? kOk : kInvalidSignature;
+}
+
+int sign_message(Sha2Kind hash, Csprng& rng, const uint8_t* secret, size_t secret_len,
+                 const uint8_t* msg, size_t msg_len, Signature& sig) {
+    uint8_t digest[64];
+    sha2(hash, msg, msg_len, digest);
+    return sign_digest(rng, secret, secret_len, digest, sha2_size(hash), sig, nullptr);
+}
+
+int sign_message_with_nonce(Sha2Kind hash, const uint8_t* k, size_t k_len, const uint8_t* secret,
+                            size_t secret_len, const uint8_t* msg, size_t msg_len, Signature& sig) {
+    uint8_t digest[64];
+    sha2(hash, msg, msg_len, digest);
+    return sign_digest_with_nonce(k, k_len, secret, secret_len, digest, sha2_size(hash), sig, nullptr);
+}
+
+int verify_message(Sha2Kind hash, const uint8_t* key, size_t key_len, const uint8_t* msg,
+                   size_t msg_len, const uint8_t* r, size_t r_len, const uint8_t* s, size_t s_len) {
+    uint8_t digest[64];
+    sha2(hash, msg, msg_len, digest);
+    return verify_digest(key, key_len, digest, sha2_size(hash), r, r_len, s, s_len);
+}
+
+}  // namespace quillon::crypto::secp256k1

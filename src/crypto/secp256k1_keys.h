@@ -1,0 +1,53 @@
+// secp256k1 keys: generation, public key from a secret, validation, the
+// Diffie-Hellman shared secret and point addition.
+//
+// Contract:
+// - A secret key is read from the first 32 bytes (big-endian) of its buffer,
+//   which must hold at least 32 bytes; it is reduced mod n before use. Shorter
+//   buffers and secrets that reduce to 0 are refused with kError.
+// - A public key is accepted only in the canonical encodings: exactly 33 bytes
+//   02/03 || X, or exactly 65 bytes 04 || X || Y, with X, Y < p and the point
+//   on the curve. Every routine here and in ecdsa.h applies this same check.
+// - Public keys produced here are 65 bytes 04 || X || Y.
+// - Results are written only on success.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "result.h"
+
+namespace quillon::crypto {
+struct Csprng;
+}
+
+namespace quillon::crypto::secp256k1 {
+
+constexpr size_t kSecretKeySize = 32;
+constexpr size_t kPublicKeySize = 65;
+constexpr size_t kCompressedKeySize = 33;
+
+// Draws 64 bytes from the generator for the secret (see scalar_random), writes
+// it and its public key. kOk, or kError for a secret of 0 (probability 2^-256;
+// the 64 bytes are consumed either way).
+int key_pair_generate(Csprng& rng, uint8_t secret[32], uint8_t public_key[65]);
+
+// The public key of the secret's first 32 bytes mod n; `reduced` receives that
+// value (it may be the secret's own buffer). kOk or kError.
+int public_from_secret(const uint8_t* secret, size_t secret_len, uint8_t reduced[32],
+                       uint8_t public_key[65]);
+
+// kOk or kInvalidPublicKey.
+int validate_public_key(const uint8_t* key, size_t key_len);
+
+// SVDP-DH: z = X of (secret mod n)·key. kOk, or kError for an invalid key, a
+// short secret or a secret that reduces to 0.
+int shared_secret(const uint8_t* secret, size_t secret_len, const uint8_t* key, size_t key_len,
+                  uint8_t z[32]);
+
+// The sum of two public keys in the 65-byte form. kOk, kInvalidPublicKey when
+// either key is invalid, kError when the sum is the point at infinity.
+int add_public_keys(const uint8_t* a, size_t a_len, const uint8_t* b, size_t b_len,
+                    uint8_t sum[65]);
+
+}  // namespace quillon::crypto::secp256k1

@@ -1,0 +1,127 @@
+#include "crypto/gcm.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "json_lite.h"
+
+using namespace quillon::crypto;
+using testjson::hex;
+using testjson::unhex;
+
+namespace {
+
+struct Sealed {
+    std::string cipher, tag;
+};
+
+Sealed seal(const std::vector<uint8_t>& key, const std::vector<uint8_t>& iv, const std::vector<uint8_t>& aad,
+            const std::vector<uint8_t>& plain) {
+    std::vector<uint8_t> c(plain.size());
+    uint8_t tag[16];
+    EXPECT_EQ(aes_gcm_encrypt(key.data(), key.size(), iv.data(), iv.size(), aad.data(), aad.size(), plain.data(),
+                              plain.size(), c.data(), tag),
+              0);
+    return {hex(c), hex(tag, 16)};
+}
+
+Sealed open(const std::vector<uint8_t>& key, const std::vector<uint8_t>& iv, const std::vector<uint8_t>& aad,
+            const std::vector<uint8_t>& cipher) {
+    std::vector<uint8_t> p(cipher.size());
+    uint8_t tag[16];
+    EXPECT_EQ(aes_gcm_decrypt(key.data(), key.size(), iv.data(), iv.size(), aad.data(), aad.size(), cipher.data(),
+                              cipher.size(), p.data(), tag),
+              0);
+    return {hex(p), hex(tag, 16)};
+}
+
+}  // namespace
+
+TEST(Gcm, ReferenceCases) {
+    auto v = testjson::load_vectors("symmetric.json");
+    int seen = 0;
+    for (const auto& c : v["cases"].items) {
+        const std::string& op = c["op"].str();
+        if (op != "aes_gcm" && op != "aes_gcm_decrypt_only") continue;
+        auto key = unhex(c["key"].str()), iv = unhex(c["iv"].str()), aad = unhex(c["header"].str());
+        if (op == "aes_gcm") {
+            Sealed s = seal(key, iv, aad, unhex(c["plaintext"].str()));
+            EXPECT_EQ(s.cipher, c["ciphertext"].str()) << c["iv"].str();
+            EXPECT_EQ(s.tag, c["tag"].str()) << c["iv"].str();
+        }
+        Sealed o = open(key, iv, aad, unhex(c["ciphertext"].str()));
+        EXPECT_EQ(o.cipher, c["decrypt_plaintext"].str());
+        EXPECT_EQ(o.tag, c["decrypt_tag"].str());
+        seen++;
+    }
+    EXPECT_GE(seen, 39);
+}
+
+TEST(Gcm, PublishedTestCases) {
+    // McGrew and Viega's published GCM test cases 1, 2, 4, 5 (8-byte IV) and 6 (60-byte IV).
+    const auto zero16 = std::vector<uint8_t>(16, 0), zero12 = std::vector<uint8_t>(12, 0);
+    Sealed t1 = seal(zero16, zero12, {}, {});
+    EXPECT_EQ(t1.tag, "58e2fccefa7e3061367f1d57a4e7455a");
+    Sealed t2 = seal(zero16, zero12, {}, zero16);
+    EXPECT_EQ(t2.cipher, "0388dace60b6a392f328c2b971b2fe78");
+    EXPECT_EQ(t2.tag, "ab6e47d42cec13bdf53a67b21257bddf");
+
+    const auto key = unhex("feffe9928665731c6d6a8f9467308308");
+    const auto aad = unhex("feedfacedeadbeeffeedfacedeadbeefabaddad2");
+    const auto plain = unhex(
+        "d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a721c3c0c95956809532fcf0e2449a6b525"
+        "b16aedf5aa0de657ba637b39");
+    struct Case {
+        const char *iv, *cipher, *tag;
+    };
+    const Case cases[] = {
+        {"cafebabefacedbaddecaf888",
+         "42831ec2217774244b7221b784d0d49ce3aa212f2c02a4e035c17e2329aca12e21d514b25466931c7d8f6a5aac84aa051ba30b396a0aac973d58e091",
+         "5bc94fbc3221a5db94fae95ae7121a47"},
+        {"cafebabefacedbad",
+         "61353b4c2806934a777ff51fa22a4755699b2a714fcdc6f83766e5f97b6c742373806900e49f24b22b097544d4896b424989b5e1ebac0f07c23f4598",
+         "3612d2e79e3b0785561be14aaca2fccb"},
+        {"9313225df88406e555909c5aff5269aa6a7a9538534f7da1e4c303d2a318a728c3c0c95156809539fcf0e2429a6b525416aedbf5a0de6a57a637b39b",
+         "8ce24998625615b603a033aca13fb894be9112a5c3a211a8ba262a3cca7e2ca701e4a9a4fba43c90ccdcb281d48c7c6fd62875d2aca417034c34aee5",
+         "619cc5aefffe0bfa462af43c1699d050"},
+    };
+    for (const auto& c : cases) {
+        Sealed s = seal(key, unhex(c.iv), aad, plain);
+        EXPECT_EQ(s.cipher, c.cipher) << c.iv;
+        EXPECT_EQ(s.tag, c.tag) << c.iv;
+        Sealed o = open(key, unhex(c.iv), aad, unhex(c.cipher));
+        EXPECT_EQ(o.cipher, hex(plain));
+        EXPECT_EQ(o.tag, c.tag);
+    }
+}
+
+TEST(Gcm, DecryptionReportsTheTagOfWhatItGot) {
+    // A tampered ciphertext is decrypted all the same; its tag tells.
+    const auto key = std::vector<uint8_t>(32, 7), iv = std::vector<uint8_t>(13, 9);
+    const auto plain = std::vector<uint8_t>(5000, 0x33);
+    Sealed s = seal(key, iv, {1, 2, 3}, plain);
+    auto c = unhex(s.cipher);
+    EXPECT_EQ(open(key, iv, {1, 2, 3}, c).tag, s.tag);
+    c[4321] ^= 1;
+    Sealed o = open(key, iv, {1, 2, 3}, c);
+    EXPECT_NE(o.tag, s.tag);
+    EXPECT_NE(o.cipher, hex(plain));
+    EXPECT_NE(open(key, iv, {1, 2, 4}, unhex(s.cipher)).tag, s.tag);
+}
+
+TEST(Gcm, InPlaceAndRefusals) {
+    const auto key = std::vector<uint8_t>(24, 1), iv = std::vector<uint8_t>(12, 2);
+    std::vector<uint8_t> buf(100, 0x44);
+    const auto plain = buf;
+    uint8_t tag[16], tag2[16];
+    ASSERT_EQ(aes_gcm_encrypt(key.data(), 24, iv.data(), 12, nullptr, 0, buf.data(), buf.size(), buf.data(), tag), 0);
+    EXPECT_EQ(hex(buf), seal(key, iv, {}, plain).cipher);
+    ASSERT_EQ(aes_gcm_decrypt(key.data(), 24, iv.data(), 12, nullptr, 0, buf.data(), buf.size(), buf.data(), tag2), 0);
+    EXPECT_EQ(hex(buf), hex(plain));
+    EXPECT_EQ(hex(tag, 16), hex(tag2, 16));
+    for (size_t bad : {0, 8, 20, 33})
+        EXPECT_EQ(aes_gcm_encrypt(key.data(), bad, iv.data(), 12, nullptr, 0, nullptr, 0, nullptr, tag), -3) << bad;
+    EXPECT_EQ(aes_gcm_encrypt(key.data(), 24, iv.data(), 0, nullptr, 0, nullptr, 0, nullptr, tag), -3);
+    EXPECT_EQ(aes_gcm_decrypt(key.data(), 17, iv.data(), 12, nullptr, 0, nullptr, 0, nullptr, tag), -3);
+}

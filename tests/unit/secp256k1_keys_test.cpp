@@ -1,0 +1,187 @@
+#include "crypto/secp256k1_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "crypto/csprng.h"
+#include "json_lite.h"
+
+using namespace quillon::crypto;
+using namespace quillon::crypto::secp256k1;
+using testjson::hex;
+using testjson::unhex;
+
+namespace {
+
+const std::string kGx = "79be667ef9dcbbac55a06295ce870b07029bfcdb2dce28d959f2815b16f81798";
+const std::string kGy = "483ada7726a3c4655da4fbfc0e1108a8fd17b448a68554199c47d08ffb10d4b8";
+const std::string kOrder = "fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364141";
+// A point whose X is 1, and 1 + p (the same X, not reduced).
+const std::string kY1 = "4218f20ae6c646b363db68605822fb14264ca8d2587fdd6fbc750d587e76a7ee";
+const std::string kOnePlusP = "fffffffffffffffffffffffffffffffffffffffffffffffffffffffefffffc30";
+// A point whose Y is 1.
+const std::string kXofY1 = "1fe1e5ef3fceb5c135ab7741333ce5a6e80d68167653f6b2b24bcbcfaaaff507";
+
+int validate(const std::string& h) {
+    auto k = unhex(h);
+    return validate_public_key(k.data(), k.size());
+}
+
+}  // namespace
+
+TEST(Secp256k1Keys, ReferencePublicKeysAndValidation) {
+    auto v = testjson::load_vectors("secp256k1.json");
+    int seen = 0;
+    for (const auto& c : v["cases"].items) {
+        const std::string& op = c["op"].str();
+        if (op == "key_pair_generate_no_rng") {
+            auto sk = unhex(c["secret_in"].str());
+            uint8_t reduced[32], pk[65];
+            ASSERT_EQ(public_from_secret(sk.data(), sk.size(), reduced, pk), c["rc"].integer());
+            EXPECT_EQ(hex(reduced, 32), c["secret_out"].str());
+            EXPECT_EQ(hex(pk, 65), c["public"].str());
+            seen++;
+        } else if (op == "public_key_validate") {
+            EXPECT_EQ(validate(c["key"].str()), c["result"].integer()) << c["name"].str();
+            seen++;
+        } else if (op == "svdp_dh") {
+            auto sk = unhex(c["secret"].str()), pk = unhex(c["public"].str());
+            uint8_t z[32];
+            ASSERT_EQ(shared_secret(sk.data(), sk.size(), pk.data(), pk.size(), z), c["rc"].integer());
+            EXPECT_EQ(hex(z, 32), c["z"].str());
+            seen++;
+        }
+    }
+    EXPECT_EQ(seen, 12);
+}
+
+TEST(Secp256k1Keys, GenerationDrawsLikeTheReference) {
+    auto v = testjson::load_vectors("csprng.json");
+    int keys = 0;
+    for (const auto& c : v["cases"].items) {
+        if (c["op"].str() != "draw_sequence") continue;
+        auto seed = unhex(c["seed"].str());
+        Csprng rng;
+        rand_seed(rng, seed.data(), seed.size());
+        long long drawn = 0;
+        for (const auto& d : c["draws"].items) {
+            if (d["kind"].str() == "secp256k1_key_pair_generate") {
+                uint8_t sk[32], pk[65], again[32], pk2[65];
+                ASSERT_EQ(key_pair_generate(rng, sk, pk), kOk);
+                EXPECT_EQ(hex(sk, 32), d["secret"].str());
+                EXPECT_EQ(hex(pk, 65), d["public"].str());
+                ASSERT_EQ(public_from_secret(sk, 32, again, pk2), kOk);
+                EXPECT_EQ(hex(pk2, 65), hex(pk, 65));
+                keys++;
+            } else {
+                for (long long i = 0; i < d["bytes_drawn"].integer(); i++) rand_byte(rng);
+            }
+            drawn += d["bytes_drawn"].integer();
+        }
+        EXPECT_EQ(drawn, c["total_bytes_drawn"].integer());
+        uint8_t next[16];
+        rand_bytes(rng, next, 16);
+        EXPECT_EQ(hex(next, 16), c["next_16_bytes"].str());
+    }
+    EXPECT_EQ(keys, 9);
+}
+
+TEST(Secp256k1Keys, SecretIsReducedAndZeroIsRefused) {
+    struct Case {
+        std::string secret;
+        int rc;
+        std::string reduced;
+    };
+    const std::string one = std::string(63, '0') + "1";
+    const Case cases[] = {
+        // n + 1 is 1
+        {"fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364142", kOk, one},
+        // a longer buffer: only its first 32 bytes count
+        {one + "ffff", kOk, one},
+        {std::string(64, '0'), kError, ""},
+        {kOrder, kError, ""},
+        {"01", kError, ""},
+        {"", kError, ""},
+    };
+    for (const auto& c : cases) {
+        auto sk = unhex(c.secret);
+        uint8_t reduced[32] = {0}, pk[65] = {0};
+        EXPECT_EQ(public_from_secret(sk.data(), sk.size(), reduced, pk), c.rc) << c.secret;
+        if (c.rc == kOk) {
+            EXPECT_EQ(hex(reduced, 32), c.reduced);
+            EXPECT_EQ(hex(pk, 65), "04" + kGx + kGy);
+        }
+    }
+}
+
+TEST(Secp256k1Keys, OnlyCanonicalEncodingsAreValid) {
+    struct Case {
+        const char* what;
+        std::string key;
+        int rc;
+    };
+    const Case cases[] = {
+        {"uncompressed G", "04" + kGx + kGy, kOk},
+        {"compressed G, even Y", "02" + kGx, kOk},
+        {"compressed, other parity: the negated point", "03" + kGx, kOk},
+        {"x = 1", "04" + std::string(63, '0') + "1" + kY1, kOk},
+        {"y = 1", "04" + kXofY1 + std::string(63, '0') + "1", kOk},
+        {"X = 1 + p, uncompressed", "04" + kOnePlusP + kY1, kInvalidPublicKey},
+        {"X = 1 + p, compressed", "02" + kOnePlusP, kInvalidPublicKey},
+        {"Y = 1 + p", "04" + kXofY1 + kOnePlusP, kInvalidPublicKey},
+        {"hybrid 06 with matching parity", "06" + kGx + kGy, kInvalidPublicKey},
+        {"hybrid 07", "07" + kGx + kGy, kInvalidPublicKey},
+        {"prefix 05", "05" + kGx, kInvalidPublicKey},
+        {"prefix 00", "00" + kGx, kInvalidPublicKey},
+        {"compressed with a trailing byte", "02" + kGx + "00", kInvalidPublicKey},
+        {"03 || X and 32 more bytes", "03" + kGx + kGy, kInvalidPublicKey},
+        {"04 || X only", "04" + kGx, kInvalidPublicKey},
+        {"uncompressed, one byte short", "04" + kGx + kGy.substr(0, 62), kInvalidPublicKey},
+        {"uncompressed with a trailing byte", "04" + kGx + kGy + "00", kInvalidPublicKey},
+        {"Y changed", "04" + kGx + kGy.substr(0, 62) + "b9", kInvalidPublicKey},
+        {"X with no point", "02" + std::string(64, '0'), kInvalidPublicKey},
+        {"prefix alone", "04", kInvalidPublicKey},
+        {"empty", "", kInvalidPublicKey},
+    };
+    for (const auto& c : cases) EXPECT_EQ(validate(c.key), c.rc) << c.what;
+}
+
+TEST(Secp256k1Keys, SharedSecretAgreesAndRefusesBadInput) {
+    const auto a = unhex("d9dac27d49c8d9b66a42835aa6ca81e939823b71efd95bb5495dcadef053a20b");
+    const auto b = unhex("865d5f112619c673a69dac9aff4f4e36acbc5eb27da6b7a1748b4905fff51c72");
+    uint8_t ra[32], pa[65], rb[32], pb[65], z1[32], z2[32];
+    ASSERT_EQ(public_from_secret(a.data(), 32, ra, pa), kOk);
+    ASSERT_EQ(public_from_secret(b.data(), 32, rb, pb), kOk);
+    ASSERT_EQ(shared_secret(a.data(), 32, pb, 65, z1), kOk);
+    // The compressed form of the same key gives the same secret.
+    uint8_t compressed[33];
+    compressed[0] = uint8_t(0x02 | (pb[64] & 1));
+    std::memcpy(compressed + 1, pb + 1, 32);
+    ASSERT_EQ(shared_secret(a.data(), 32, compressed, 33, z2), kOk);
+    EXPECT_EQ(hex(z1, 32), hex(z2, 32));
+    ASSERT_EQ(shared_secret(b.data(), 32, pa, 65, z2), kOk);
+    EXPECT_EQ(hex(z1, 32), hex(z2, 32));
+
+    const auto zero = std::vector<uint8_t>(32, 0), n = unhex(kOrder);
+    EXPECT_EQ(shared_secret(zero.data(), 32, pb, 65, z2), kError);
+    EXPECT_EQ(shared_secret(n.data(), 32, pb, 65, z2), kError);
+    EXPECT_EQ(shared_secret(a.data(), 31, pb, 65, z2), kError);
+    EXPECT_EQ(shared_secret(a.data(), 32, pb, 64, z2), kError);
+    auto hybrid = std::vector<uint8_t>(pb, pb + 65);
+    hybrid[0] = uint8_t(0x06 | (pb[64] & 1));
+    EXPECT_EQ(shared_secret(a.data(), 32, hybrid.data(), 65, z2), kError);
+}
+
+TEST(Secp256k1Keys, PointAddition) {
+    const auto g = unhex("04" + kGx + kGy), gc = unhex("02" + kGx), neg = unhex("03" + kGx);
+    uint8_t sum[65];
+    ASSERT_EQ(add_public_keys(g.data(), g.size(), gc.data(), gc.size(), sum), kOk);
+    EXPECT_EQ(hex(sum, 65),
+              "04c6047f9441ed7d6d3045406e95c07cd85c778e4b8cef3ca7abac09b95c709ee51ae168fea63dc339a3c58419466ceaeef7f632653266d0e1236431a950cfe52a");
+    EXPECT_EQ(add_public_keys(g.data(), g.size(), neg.data(), neg.size(), sum), kError);
+    EXPECT_EQ(add_public_keys(g.data(), g.size(), g.data(), 64, sum), kInvalidPublicKey);
+    auto bad = unhex("02" + kOnePlusP);
+    EXPECT_EQ(add_public_keys(bad.data(), bad.size(), g.data(), g.size(), sum), kInvalidPublicKey);
+}
