@@ -39,11 +39,18 @@ for code = 0, 31 do
   local c = char(code)
   if not escapes[c] then escapes[c] = format("\\u%04x", code) end
 end
-local NEEDS_ESCAPE = '[%z\1-\31"\\]'
+-- Anchored patterns: the matcher scans an anchored class run far faster
+-- than it searches for a class.
+local NEEDS_ESCAPE = '[\0-\31"\\]'
+local NO_ESCAPE = '^[^\0-\31"\\]*$'
+
+local function escaped(s)
+  if find(s, NO_ESCAPE) then return s end
+  return (gsub(s, NEEDS_ESCAPE, escapes))
+end
 
 local function quote(s)
-  if find(s, NEEDS_ESCAPE) then s = gsub(s, NEEDS_ESCAPE, escapes) end
-  return '"' .. s .. '"'
+  return '"' .. escaped(s) .. '"'
 end
 
 -- Type name for messages: the runtime's `type` when it is installed, so a
@@ -60,22 +67,11 @@ local function check_number(v)
   return v
 end
 
-local function sorted_keys_pairs(t)
-  local keys, n = {}, 0
-  for k in pairs(t) do n = n + 1; keys[n] = k end
-  table.sort(keys)
-  local i = 0
-  return function()
-    i = i + 1
-    local k = keys[i]
-    if k ~= nil then return k, t[k] end
-  end
-end
-
--- The iterator used for objects: the runtime's sort_pairs when it exists.
-local function object_pairs()
-  return rawget(_G, "sort_pairs") or sorted_keys_pairs
-end
+-- Object members are written in ascending key order: the keys are
+-- collected and sorted with the interpreter's `<`, exactly as the runtime's
+-- sort_pairs does (so a table mixing key types fails in the sort), but
+-- without an iterator call per member.
+local sort = table.sort
 
 local encode_into
 
@@ -90,16 +86,19 @@ local function encode_array(t, buf, n, stack, count)
 end
 
 local function encode_object(t, buf, n, stack)
-  local first = true
+  local keys, count = {}, 0
+  for k in pairs(t) do count = count + 1; keys[count] = k end
+  sort(keys)
   n = n + 1; buf[n] = "{"
-  for k, v in stack.pairs(t) do
+  for i = 1, count do
+    local k = keys[i]
     if lua_type(k) ~= "string" then
       error("invalid table: mixed or invalid key types", 0)
     end
-    if first then first = false else n = n + 1; buf[n] = "," end
-    n = n + 1; buf[n] = quote(k)
-    n = n + 1; buf[n] = ":"
-    n = encode_into(v, buf, n, stack)
+    buf[n + 1] = i == 1 and '"' or ',"'
+    buf[n + 2] = escaped(k)
+    buf[n + 3] = '":'
+    n = encode_into(t[k], buf, n + 3, stack)
   end
   n = n + 1; buf[n] = "}"
   return n
@@ -133,7 +132,8 @@ end
 encode_into = function(v, buf, n, stack)
   local t = lua_type(v)
   if t == "string" then
-    n = n + 1; buf[n] = quote(v)
+    buf[n + 1] = '"'; buf[n + 2] = escaped(v); buf[n + 3] = '"'
+    n = n + 3
   elseif t == "number" then
     -- table.concat prints numbers with the interpreter's own conversion
     if math_type(v) == "float" then check_number(v) end
@@ -158,7 +158,7 @@ function json.raw_encode(value)
     return value
   end
   local buf = {}
-  local n = encode_into(value, buf, 0, { pairs = object_pairs() })
+  local n = encode_into(value, buf, 0, {})
   return concat(buf, "", 1, n)
 end
 
@@ -194,7 +194,8 @@ local function codepoint_to_utf8(cp)
   return utf8_char(cp)
 end
 
-local STRING_SPECIAL = '[%z\1-\31"\\]'
+
+local PLAIN_RUN = '^[^\0-\31"\\]*'
 
 -- str:byte(i) is the opening quote; returns the text and the index after
 -- the closing quote.
@@ -203,9 +204,10 @@ local function parse_string(str, i)
   local start = j
   local parts, np = nil, 0
   while true do
-    local x = find(str, STRING_SPECIAL, j)
-    if not x then decode_error(str, i, "expected closing quote for string") end
+    local _, e = find(str, PLAIN_RUN, j)
+    local x = e + 1
     local c = byte(str, x)
+    if not c then decode_error(str, i, "expected closing quote for string") end
     if c == 34 then
       if not parts then return sub(str, start, x - 1), x + 1 end
       np = np + 1; parts[np] = sub(str, start, x - 1)
@@ -242,11 +244,10 @@ local function parse_string(str, i)
   end
 end
 
-local DELIMITED = "^[^ \t\r\n%]},]*"
+local DELIMITED = "^([^ \t\r\n%]},]*)"
 
 local function parse_number(str, i)
-  local _, e = find(str, DELIMITED, i)
-  local s = sub(str, i, e)
+  local _, e, s = find(str, DELIMITED, i)
   local n = tonumber(s)
   if not n then decode_error(str, i, "invalid number '" .. s .. "'") end
   return n, e + 1
@@ -255,8 +256,7 @@ end
 local literals = { ["true"] = true, ["false"] = false }
 
 local function parse_literal(str, i)
-  local _, e = find(str, DELIMITED, i)
-  local word = sub(str, i, e)
+  local _, e, word = find(str, DELIMITED, i)
   local v = literals[word]
   if v == nil and word ~= "null" then
     decode_error(str, i, "invalid literal '" .. word .. "'")
@@ -266,6 +266,14 @@ end
 
 local parse_value
 
+-- Fast paths for the common shapes, each one pattern match: a plain string
+-- (no escapes) with the delimiter after it, and a plain key with its colon
+-- and the first character of its value. When they do not match, the general
+-- parsers above take over and report errors at their exact positions.
+local PLAIN_STRING_THEN_DELIM = '^[ \t\r\n]*"([^\0-\31"\\]*)"[ \t\r\n]*([,%]}])'
+local PLAIN_KEY_THEN_VALUE = '^[ \t\r\n]*"([^\0-\31"\\]*)"[ \t\r\n]*:[ \t\r\n]*()'
+local DELIM = '^[ \t\r\n]*([,%]}])'
+
 local function parse_array(str, i, depth)
   if depth > MAX_DEPTH then
     decode_error(str, i, "nesting deeper than " .. MAX_DEPTH .. " levels")
@@ -273,16 +281,22 @@ local function parse_array(str, i, depth)
   local res, n = {}, 0
   i = i + 1
   while true do
-    i = skip_space(str, i)
-    if byte(str, i) == 93 then return res, i + 1 end
-    local v
-    v, i = parse_value(str, i, depth)
-    n = n + 1
-    res[n] = v
-    i = skip_space(str, i)
-    local c = byte(str, i)
-    if c == 93 then return res, i + 1 end
-    if c ~= 44 then decode_error(str, i, "expected ']' or ','") end
+    local _, e, v, delim = find(str, PLAIN_STRING_THEN_DELIM, i)
+    if v then
+      n = n + 1
+      res[n] = v
+      i = e
+    else
+      i = skip_space(str, i)
+      if byte(str, i) == 93 then return res, i + 1 end
+      v, i = parse_value(str, i, depth)
+      n = n + 1
+      res[n] = v
+      _, e, delim = find(str, DELIM, i)
+      if delim then i = e else i = skip_space(str, i) end
+    end
+    if delim == "]" then return res, i + 1 end
+    if delim ~= "," then decode_error(str, i, "expected ']' or ','") end
     i = i + 1
   end
 end
@@ -294,21 +308,31 @@ local function parse_object(str, i, depth)
   local res = {}
   i = i + 1
   while true do
-    i = skip_space(str, i)
-    local c = byte(str, i)
-    if c == 125 then return res, i + 1 end
-    if c ~= 34 then decode_error(str, i, "expected string for key") end
-    local key, v
-    key, i = parse_string(str, i)
-    i = skip_space(str, i)
-    if byte(str, i) ~= 58 then decode_error(str, i, "expected ':' after key") end
-    i = skip_space(str, i + 1)
-    v, i = parse_value(str, i, depth)
+    local _, e, key, at = find(str, PLAIN_KEY_THEN_VALUE, i)
+    if key then
+      i = at
+    else
+      i = skip_space(str, i)
+      local c = byte(str, i)
+      if c == 125 then return res, i + 1 end
+      if c ~= 34 then decode_error(str, i, "expected string for key") end
+      key, i = parse_string(str, i)
+      i = skip_space(str, i)
+      if byte(str, i) ~= 58 then decode_error(str, i, "expected ':' after key") end
+      i = skip_space(str, i + 1)
+    end
+    local v, delim
+    _, e, v, delim = find(str, PLAIN_STRING_THEN_DELIM, i)
+    if v then
+      i = e
+    else
+      v, i = parse_value(str, i, depth)
+      _, e, delim = find(str, DELIM, i)
+      if delim then i = e else i = skip_space(str, i) end
+    end
     res[key] = v
-    i = skip_space(str, i)
-    c = byte(str, i)
-    if c == 125 then return res, i + 1 end
-    if c ~= 44 then decode_error(str, i, "expected '}' or ','") end
+    if delim == "}" then return res, i + 1 end
+    if delim ~= "," then decode_error(str, i, "expected '}' or ','") end
     i = i + 1
   end
 end
