@@ -1,9 +1,8 @@
 -- Throughput of the JSON codec on documents of nested objects and strings.
 --
--- Usage: quillon -l bench/lua/json_bench.lua
--- The sandbox has no clock, so inside the machine time the whole run from
--- outside with MODE set (gen, decode or encode) and subtract the gen run.
--- With a clock available (CLOCK global) it prints MB/s for each size.
+-- The sandbox has no clock: inside the machine, time whole runs from
+-- outside (see below). With a clock (a CLOCK global, outside the machine)
+-- it prints MB/s for 100 KiB, 1 MiB and 4 MiB.
 
 local json = require('json')
 
@@ -32,26 +31,32 @@ local function document(size)
   return doc
 end
 
-local sizes = { 100 * 1024, 1024 * 1024, 4 * 1024 * 1024 }
-local mode = rawget(_G, "MODE") or "all"
+-- Inside the machine: DATA = "<mode> <size> <repetitions>", mode gen, decode
+-- or encode; the figure is (time of mode - time of gen) / repetitions.
+local mode, only_size, reps = (rawget(_G, "DATA") or ""):match("^(%a+) (%d+) (%d+)")
 local clock = rawget(_G, "CLOCK")
 
-for _, size in ipairs(sizes) do
-  local doc = document(size)
+if mode then
+  local doc = document(tonumber(only_size))
   local text = json.raw_encode(doc)
-  if mode == "decode" then
-    json.raw_decode(text)
-  elseif mode == "encode" then
-    json.raw_encode(doc)
-  elseif clock then
-    local reps = math.max(1, (8 * 1024 * 1024) // #text)
+  for _ = 1, tonumber(reps) do
+    if mode == "decode" then json.raw_decode(text) elseif mode == "encode" then json.raw_encode(doc) end
+  end
+  print(#text)
+elseif clock then
+  for _, size in ipairs({ 100 * 1024, 1024 * 1024, 4 * 1024 * 1024 }) do
+    local doc = document(size)
+    local text = json.raw_encode(doc)
+    local rounds = math.max(1, (8 * 1024 * 1024) // #text)
     local t0 = clock()
-    for _ = 1, reps do json.raw_decode(text) end
+    for _ = 1, rounds do json.raw_decode(text) end
     local t1 = clock()
-    for _ = 1, reps do json.raw_encode(doc) end
+    for _ = 1, rounds do json.raw_encode(doc) end
     local t2 = clock()
-    local mb = #text * reps / 1e6
+    local mb = #text * rounds / 1e6
     print(string.format("%8d bytes: decode %6.1f MB/s, encode %6.1f MB/s",
                         #text, mb / (t1 - t0), mb / (t2 - t1)))
   end
+else
+  print("usage: quillon -l -a '<gen|decode|encode> <size> <repetitions>' json_bench.lua")
 end

@@ -271,8 +271,15 @@ local parse_value
 -- and the first character of its value. When they do not match, the general
 -- parsers above take over and report errors at their exact positions.
 local PLAIN_STRING_THEN_DELIM = '^[ \t\r\n]*"([^\0-\31"\\]*)"[ \t\r\n]*([,%]}])'
-local PLAIN_KEY_THEN_VALUE = '^[ \t\r\n]*"([^\0-\31"\\]*)"[ \t\r\n]*:[ \t\r\n]*()'
-local DELIM = '^[ \t\r\n]*([,%]}])'
+local PLAIN_KEY_THEN_VALUE = '^[ \t\r\n]*"([^\0-\31"\\]*)"[ \t\r\n]*:[ \t\r\n]*()(.)'
+
+-- The byte of the delimiter after a value at i, and its position.
+local function delimiter(str, i)
+  local c = byte(str, i)
+  if c == 44 or c == 93 or c == 125 then return c, i end
+  i = skip_space(str, i)
+  return byte(str, i), i
+end
 
 local function parse_array(str, i, depth)
   if depth > MAX_DEPTH then
@@ -286,17 +293,17 @@ local function parse_array(str, i, depth)
       n = n + 1
       res[n] = v
       i = e
+      delim = delim == "," and 44 or delim == "]" and 93 or 125
     else
       i = skip_space(str, i)
       if byte(str, i) == 93 then return res, i + 1 end
       v, i = parse_value(str, i, depth)
       n = n + 1
       res[n] = v
-      _, e, delim = find(str, DELIM, i)
-      if delim then i = e else i = skip_space(str, i) end
+      delim, i = delimiter(str, i)
     end
-    if delim == "]" then return res, i + 1 end
-    if delim ~= "," then decode_error(str, i, "expected ']' or ','") end
+    if delim == 93 then return res, i + 1 end
+    if delim ~= 44 then decode_error(str, i, "expected ']' or ','") end
     i = i + 1
   end
 end
@@ -308,7 +315,7 @@ local function parse_object(str, i, depth)
   local res = {}
   i = i + 1
   while true do
-    local _, e, key, at = find(str, PLAIN_KEY_THEN_VALUE, i)
+    local _, e, key, at, first = find(str, PLAIN_KEY_THEN_VALUE, i)
     if key then
       i = at
     else
@@ -320,19 +327,31 @@ local function parse_object(str, i, depth)
       i = skip_space(str, i)
       if byte(str, i) ~= 58 then decode_error(str, i, "expected ':' after key") end
       i = skip_space(str, i + 1)
+      first = sub(str, i, i)
     end
     local v, delim
-    _, e, v, delim = find(str, PLAIN_STRING_THEN_DELIM, i)
-    if v then
-      i = e
+    if first == '"' then
+      _, e, v, delim = find(str, PLAIN_STRING_THEN_DELIM, i)
+      if v then
+        i = e
+        delim = delim == "," and 44 or delim == "}" and 125 or 93
+      else
+        v, i = parse_string(str, i)
+        delim, i = delimiter(str, i)
+      end
     else
-      v, i = parse_value(str, i, depth)
-      _, e, delim = find(str, DELIM, i)
-      if delim then i = e else i = skip_space(str, i) end
+      if first == "{" then
+        v, i = parse_object(str, i, depth + 1)
+      elseif first == "[" then
+        v, i = parse_array(str, i, depth + 1)
+      else
+        v, i = parse_value(str, i, depth)
+      end
+      delim, i = delimiter(str, i)
     end
     res[key] = v
-    if delim == "}" then return res, i + 1 end
-    if delim ~= "," then decode_error(str, i, "expected '}' or ','") end
+    if delim == 125 then return res, i + 1 end
+    if delim ~= 44 then decode_error(str, i, "expected '}' or ','") end
     i = i + 1
   end
 end
