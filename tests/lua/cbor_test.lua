@@ -175,4 +175,11 @@ if ok or not err:find("CBOR encode argument needs to be a table", 1, true) then 
 ok, err = pcall(CBOR.auto, 12)
 if ok or not err:find("CBOR.auto unrecognised input type: number", 1, true) then fail("CBOR.auto of a number: %s", tostring(err)) end
 
+-- encode converts with each object's output conversion, once the engine is loaded
+if rawget(_G, "guess_outcast") and rawget(_G, "check_codec") and rawget(_G, "OCTET") then
+  local o = OCTET.from_hex("010203")
+  local decoded = CBOR.decode(CBOR.encode({ k = o, list = { o } }))
+  if decoded.k ~= "AQID" or decoded.list[1] ~= "AQID" then fail("CBOR.encode converts value types to base64 text") end
+end
+
 print("cbor: ok")

@@ -180,6 +180,8 @@ if rawget(_G, "INSPECT") and rawget(_G, "OCTET") then
   if JSON.encode({k = o}, "hex") ~= '{"k":"010203"}' then fail("JSON.encode with hex") end
   if JSON.encode({k = o}, "base64") ~= '{"k":"AQID"}' then fail("JSON.encode with base64") end
   if JSON.auto({b = 1, a = {}}) ~= '{"a":[],"b":1}' then fail("JSON.auto of a table") end
+  expect_error(json.raw_encode, {o}, "unexpected type 'quillon.octet'", "value type given to raw_encode")
+  expect_error(JSON.auto, o, "JSON.auto unrecognised input type: quillon.octet", "auto of a value type")
 end
 
 print("json: ok")
