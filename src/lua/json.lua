@@ -5,6 +5,9 @@
 -- same text; arrays must be proper sequences. Numbers are written with the
 -- interpreter's own conversion ("%d" for integers, "%.7g" plus ".0" for
 -- integral-looking floats); a number given alone is returned as a number.
+-- NaN and the infinities have no JSON text and fail ("unexpected number
+-- value"). Deeply nested tables end in the interpreter's "stack overflow"
+-- error, never in a crash.
 --
 -- raw_decode(text) parses exactly one JSON value. Every failure reads
 -- "The JSON input is not valid: <what> at line <l> col <c>".
@@ -39,6 +42,7 @@ for code = 0, 31 do
   local c = char(code)
   if not escapes[c] then escapes[c] = format("\\u%04x", code) end
 end
+
 -- Anchored patterns: the matcher scans an anchored class run far faster
 -- than it searches for a class.
 local NEEDS_ESCAPE = '[\0-\31"\\]'
@@ -75,7 +79,7 @@ local sort = table.sort
 
 local encode_into
 
-local function encode_array(t, buf, n, stack, count)
+local function encode_array(t, buf, n, stack)
   n = n + 1; buf[n] = "["
   for i, v in ipairs(t) do
     if i > 1 then n = n + 1; buf[n] = "," end
@@ -121,7 +125,7 @@ local function encode_table(t, buf, n, stack)
       if warn then warn("JSON encoding error: table") end
       error("invalid table: sparse array (n=" .. count .. ", #val=" .. length .. ")", 0)
     end
-    n = encode_array(t, buf, n, stack, count)
+    n = encode_array(t, buf, n, stack)
   else
     n = encode_object(t, buf, n, stack)
   end
