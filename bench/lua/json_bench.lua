@@ -48,14 +48,20 @@ elseif clock then
     local doc = document(size)
     local text = json.raw_encode(doc)
     local rounds = math.max(1, (8 * 1024 * 1024) // #text)
-    local t0 = clock()
-    for _ = 1, rounds do json.raw_decode(text) end
-    local t1 = clock()
-    for _ = 1, rounds do json.raw_encode(doc) end
-    local t2 = clock()
+    -- best of three passes of `rounds` repetitions each
+    local decode_time, encode_time = math.huge, math.huge
+    for _ = 1, 3 do
+      local t0 = clock()
+      for _ = 1, rounds do json.raw_decode(text) end
+      local t1 = clock()
+      for _ = 1, rounds do json.raw_encode(doc) end
+      local t2 = clock()
+      decode_time = math.min(decode_time, t1 - t0)
+      encode_time = math.min(encode_time, t2 - t1)
+    end
     local mb = #text * rounds / 1e6
     print(string.format("%8d bytes: decode %6.1f MB/s, encode %6.1f MB/s",
-                        #text, mb / (t1 - t0), mb / (t2 - t1)))
+                        #text, mb / decode_time, mb / encode_time))
   end
 else
   print("usage: quillon -l -a '<gen|decode|encode> <size> <repetitions>' json_bench.lua")
