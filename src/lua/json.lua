@@ -268,16 +268,40 @@ local function parse_literal(str, i)
   return v, e + 1
 end
 
-local parse_value
+-- First byte of a scalar value -> its parser.
+local parsers = {
+  [34] = parse_string, [45] = parse_number,
+  [116] = parse_literal, [102] = parse_literal, [110] = parse_literal,
+}
+for c = 48, 57 do parsers[c] = parse_number end
 
--- Fast paths for the common shapes, each one pattern match: a plain string
--- (no escapes) with the delimiter after it, and a plain key with its colon
--- and the first character of its value. When they do not match, the general
--- parsers above take over and report errors at their exact positions.
-local PLAIN_STRING_THEN_DELIM = '^[ \t\r\n]*"([^\0-\31"\\]*)"[ \t\r\n]*([,%]}])'
+local parse_object, parse_array
+
+local function parse_value(str, i, depth)
+  local c = byte(str, i)
+  if c == 123 then return parse_object(str, i, depth + 1) end
+  if c == 91 then return parse_array(str, i, depth + 1) end
+  local f = c and parsers[c]
+  if not f then
+    decode_error(str, i, "unexpected character '" .. sub(str, i, i) .. "'")
+  end
+  return f(str, i)
+end
+
+-- Inside arrays and objects each value is read together with the delimiter
+-- after it, in one pattern match for the common shapes: a plain string (no
+-- escapes) or a number. Whatever the fast patterns do not take goes through
+-- the general parsers, which report errors at their exact positions.
+local PLAIN_STRING_THEN_DELIM = '^"([^\0-\31"\\]*)"[ \t\r\n]*([,%]}]?)'
+local NUMBER_THEN_DELIM = '^([^ \t\r\n%]},]+)[ \t\r\n]*([,%]}]?)'
 local PLAIN_KEY_THEN_VALUE = '^[ \t\r\n]*"([^\0-\31"\\]*)"[ \t\r\n]*:[ \t\r\n]*()(.)'
+local DELIM_BYTE = { [","] = 44, ["]"] = 93, ["}"] = 125 }
+local BYTE_OF = {}
+for c = 0, 255 do BYTE_OF[char(c)] = c end
+local NUMBER_START = { [45] = true }
+for c = 48, 57 do NUMBER_START[c] = true end
 
--- The byte of the delimiter after a value at i, and its position.
+-- The byte of the delimiter at or after i (after white space) and its position.
 local function delimiter(str, i)
   local c = byte(str, i)
   if c == 44 or c == 93 or c == 125 then return c, i end
@@ -285,43 +309,57 @@ local function delimiter(str, i)
   return byte(str, i), i
 end
 
-local function parse_array(str, i, depth)
+-- The value starting at i, whose first byte is c, then the delimiter
+-- byte after it and the delimiter's position.
+local function value_then_delimiter(str, i, c, depth)
+  local v, _, e, d
+  if c == 34 then
+    _, e, v, d = find(str, PLAIN_STRING_THEN_DELIM, i)
+    if not v then v, e = parse_string(str, i); e = e - 1; d = "" end
+  elseif NUMBER_START[c] then
+    _, e, v, d = find(str, NUMBER_THEN_DELIM, i)
+    local n = tonumber(v)
+    if not n then decode_error(str, i, "invalid number '" .. v .. "'") end
+    v = n
+  else
+    v, e = parse_value(str, i, depth)
+    return v, delimiter(str, e)
+  end
+  if d ~= "" then return v, DELIM_BYTE[d], e end
+  return v, delimiter(str, e + 1)
+end
+
+parse_array = function(str, i, depth)
   if depth > MAX_DEPTH then
     decode_error(str, i, "nesting deeper than " .. MAX_DEPTH .. " levels")
   end
   local res, n = {}, 0
-  i = i + 1
-  while true do
-    local _, e, v, delim = find(str, PLAIN_STRING_THEN_DELIM, i)
-    if v then
-      n = n + 1
-      res[n] = v
-      i = e
-      delim = delim == "," and 44 or delim == "]" and 93 or 125
-    else
-      i = skip_space(str, i)
-      if byte(str, i) == 93 then return res, i + 1 end
-      v, i = parse_value(str, i, depth)
-      n = n + 1
-      res[n] = v
-      delim, i = delimiter(str, i)
-    end
-    if delim == 93 then return res, i + 1 end
+  i = skip_space(str, i + 1)
+  local c = byte(str, i)
+  while c ~= 93 do
+    local v, delim
+    v, delim, i = value_then_delimiter(str, i, c, depth)
+    n = n + 1
+    res[n] = v
+    if delim == 93 then break end
     if delim ~= 44 then decode_error(str, i, "expected ']' or ','") end
-    i = i + 1
+    i = skip_space(str, i + 1)
+    c = byte(str, i)
   end
+  return res, i + 1
 end
 
-local function parse_object(str, i, depth)
+parse_object = function(str, i, depth)
   if depth > MAX_DEPTH then
     decode_error(str, i, "nesting deeper than " .. MAX_DEPTH .. " levels")
   end
   local res = {}
   i = i + 1
   while true do
-    local _, e, key, at, first = find(str, PLAIN_KEY_THEN_VALUE, i)
+    local _, _, key, at, first = find(str, PLAIN_KEY_THEN_VALUE, i)
     if key then
       i = at
+      first = BYTE_OF[first]
     else
       i = skip_space(str, i)
       local c = byte(str, i)
@@ -331,51 +369,15 @@ local function parse_object(str, i, depth)
       i = skip_space(str, i)
       if byte(str, i) ~= 58 then decode_error(str, i, "expected ':' after key") end
       i = skip_space(str, i + 1)
-      first = sub(str, i, i)
+      first = byte(str, i)
     end
     local v, delim
-    if first == '"' then
-      _, e, v, delim = find(str, PLAIN_STRING_THEN_DELIM, i)
-      if v then
-        i = e
-        delim = delim == "," and 44 or delim == "}" and 125 or 93
-      else
-        v, i = parse_string(str, i)
-        delim, i = delimiter(str, i)
-      end
-    else
-      if first == "{" then
-        v, i = parse_object(str, i, depth + 1)
-      elseif first == "[" then
-        v, i = parse_array(str, i, depth + 1)
-      else
-        v, i = parse_value(str, i, depth)
-      end
-      delim, i = delimiter(str, i)
-    end
+    v, delim, i = value_then_delimiter(str, i, first, depth)
     res[key] = v
     if delim == 125 then return res, i + 1 end
     if delim ~= 44 then decode_error(str, i, "expected '}' or ','") end
     i = i + 1
   end
-end
-
--- First byte of a value -> its parser.
-local parsers = {
-  [34] = parse_string, [45] = parse_number,
-  [116] = parse_literal, [102] = parse_literal, [110] = parse_literal,
-}
-for c = 48, 57 do parsers[c] = parse_number end
-
-parse_value = function(str, i, depth)
-  local c = byte(str, i)
-  if c == 123 then return parse_object(str, i, depth + 1) end
-  if c == 91 then return parse_array(str, i, depth + 1) end
-  local f = c and parsers[c]
-  if not f then
-    decode_error(str, i, "unexpected character '" .. sub(str, i, i) .. "'")
-  end
-  return f(str, i)
 end
 
 function json.raw_decode(str)
