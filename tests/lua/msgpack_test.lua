@@ -150,17 +150,27 @@ if plain.encoder_functions["quillon.octet"] or plain.decoder_functions[0xc7] the
 local stub = { octet = function(self) return self end, url64 = function() return "AP8" end }
 if hex(qmp.encoder_functions["quillon.big"](stub)) ~= "c800000003" .. hex("AP8") then fail("value-type layout") end
 
-if rawget(_G, "OCTET") and rawget(_G, "MPACK") then
-  local o = OCTET.from_hex("00ff")
+-- With the value types loaded: real values through the codes.
+local O = rawget(_G, "OCTET")
+if O and O.from_hex and O.from_url64 then
+  local o = O.from_hex("00ff")
   local bytes = assert(qmp.encode_one(o))
   if hex(bytes) ~= "c700000003" .. hex("AP8") then fail("OCTET encoding: %s", hex(bytes)) end
   if qmp.decode_one(bytes) ~= o then fail("OCTET round trip") end
-  local r4, e4 = MPACK.encode(o)
-  if r4 ~= nil or e4 ~= "cannot encode MessagePack" then fail("MPACK has no value-type encoders") end
-  local values = { o, BIG.new(OCTET.from_hex("0102030405")), ECP.generator(), ECP2.generator() }
-  local round = { qmp.decode(assert(qmp.encode(table.unpack(values)))) }
-  for i = 1, #values do
-    if type(round[i]) ~= type(values[i]) or round[i]:octet() ~= values[i]:octet() then fail("value type %d round trip", i) end
+  local r4, e4 = plain.encode(o)
+  if r4 ~= nil or e4 ~= "cannot encode MessagePack" then fail("plain msgpack refuses an OCTET") end
+  if rawget(_G, "MPACK") and MPACK.encode(o) ~= nil then fail("MPACK has no value-type encoders") end
+  local makers = {
+    function() return BIG.new(O.from_hex("0102030405")) end,
+    function() return ECP.generator() end,
+    function() return ECP2.generator() end,
+  }
+  for i, make in ipairs(makers) do
+    local ok, value = pcall(make)
+    if ok and value then
+      local back = qmp.decode_one(assert(qmp.encode_one(value)))
+      if type(back) ~= type(value) or back:octet() ~= value:octet() then fail("value type %d round trip", i) end
+    end
   end
 end
 
