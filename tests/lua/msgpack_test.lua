@@ -161,15 +161,16 @@ if O and O.from_hex and O.from_url64 then
   if r4 ~= nil or e4 ~= "cannot encode MessagePack" then fail("plain msgpack refuses an OCTET") end
   if rawget(_G, "MPACK") and MPACK.encode(o) ~= nil then fail("MPACK has no value-type encoders") end
   local makers = {
-    function() return BIG.new(O.from_hex("0102030405")) end,
-    function() return ECP.generator() end,
-    function() return ECP2.generator() end,
+    { "BIG", "new", function() return BIG.new(O.from_hex("0102030405")) end },
+    { "ECP", "generator", function() return ECP.generator() end },
+    { "ECP2", "generator", function() return ECP2.generator() end },
   }
-  for i, make in ipairs(makers) do
-    local ok, value = pcall(make)
-    if ok and value then
+  for _, m in ipairs(makers) do
+    local class = rawget(_G, m[1])
+    if class and class[m[2]] then
+      local value = m[3]()
       local back = qmp.decode_one(assert(qmp.encode_one(value)))
-      if type(back) ~= type(value) or back:octet() ~= value:octet() then fail("value type %d round trip", i) end
+      if type(back) ~= type(value) or back:octet() ~= value:octet() then fail("%s round trip", m[1]) end
     end
   end
 end
