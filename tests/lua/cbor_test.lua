@@ -160,6 +160,20 @@ for i, case in ipairs(errors) do
   if not tostring(err):find(case[3], 1, true) then fail("error case %d: expected %q, got %q", i, case[3], tostring(err)) end
 end
 
+-- Random bytes either decode or fail with a CBOR message.
+local seed = 99
+local function rand(n)
+  seed = (seed * 1103515245 + 12345) & 0x7fffffff
+  return seed % n + 1
+end
+for _ = 1, 5000 do
+  local bytes = {}
+  for i = 1, rand(12) do bytes[i] = string.char(rand(256) - 1) end
+  local data = table.concat(bytes)
+  local ok, result = pcall(cbor.raw_decode, data)
+  if not ok and not tostring(result):match("^CBOR: ") then fail("random bytes %s: %s", hex(data), tostring(result)) end
+end
+
 -- 1000 levels are still fine.
 local deep = string.rep("\x81", 1000) .. "\x00"
 local v = cbor.raw_decode(deep)

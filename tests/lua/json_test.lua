@@ -158,6 +158,34 @@ end
 local doc = '{"list":[1,2.5,"x",{"y":false}],"name":"q\\u0001\\n","nested":{"a":{"b":[]}}}'
 if json.raw_encode(json.raw_decode(doc)) ~= doc then fail("round trip of canonical text") end
 
+-- Mutated documents either decode or fail with the positioned message,
+-- never with an internal error.
+local seed = 12345
+local function rand(n)
+  seed = (seed * 1103515245 + 12345) & 0x7fffffff
+  return seed % n + 1
+end
+local alphabet = '{}[]:,"\\ \n\t0123456789-+.eEtrufalsn\1\127\200abcu'
+local samples = {
+  '{"a":[1,2.5,"x\\n",{"b":null,"c":true}],"d":"\\u00e9\\ud83d\\ude00"}',
+  '[[],{},"",-0.5e3,false]',
+  '{"k":{"k":{"k":[1,[2,[3]]]}}}',
+}
+for _ = 1, 3000 do
+  local text = samples[rand(#samples)]
+  for _ = 1, rand(4) do
+    local pos, c = rand(#text + 1), alphabet:sub(rand(#alphabet)):sub(1, 1)
+    local op = rand(3)
+    if op == 1 then text = text:sub(1, pos - 1) .. c .. text:sub(pos)
+    elseif op == 2 then text = text:sub(1, pos - 1) .. text:sub(pos + 1)
+    else text = text:sub(1, pos - 1) .. c .. text:sub(pos + 1) end
+  end
+  local ok, result = pcall(json.raw_decode, text)
+  if not ok and not tostring(result):match("^The JSON input is not valid: .* at line %d+ col %d+$") then
+    fail("mutated text %q: %s", text, tostring(result))
+  end
+end
+
 -- The glue ---------------------------------------------------------------
 
 local JSON = require('quillon_json')

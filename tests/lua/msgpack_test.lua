@@ -141,6 +141,19 @@ local t = mp.decode_one(fine)
 for _ = 1, 1000 do t = t[1] end
 if t ~= 0 then fail("1000 levels decode") end
 
+-- Random bytes never raise.
+local seed = 7
+local function rand(n)
+  seed = (seed * 1103515245 + 12345) & 0x7fffffff
+  return seed % n + 1
+end
+for _ = 1, 5000 do
+  local bytes = {}
+  for i = 1, rand(12) do bytes[i] = string.char(rand(256) - 1) end
+  local ok, result = pcall(mp.decode, table.concat(bytes))
+  if not ok then fail("random bytes raised %s", tostring(result)) end
+end
+
 -- quillon_msgpack: its own instance with the value-type codes.
 local qmp = require('quillon_msgpack')
 if not qmp.encoder_functions["quillon.octet"] or not qmp.decoder_functions[0xc7] then fail("value-type codes missing") end
