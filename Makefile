@@ -25,7 +25,7 @@ build-asan: $(SAN_BUILD)/build.ninja
 
 # The main job: a real script from examples/.
 run: build
-	$(BUILD)/cli/quillon examples/hello.lua
+	$(BUILD)/cli/quillon -a examples/hello.json examples/hello.lua
 
 check: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -37,6 +37,7 @@ test: check check-asan
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
+	@echo "== whole process"; scripts/time-cli $(BUILD)/cli/quillon
 
 fuzz:
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \

@@ -62,6 +62,9 @@ void func(lua_State *L, const char *fmt, ...) __attribute__((format(printf, 2, 3
 int lerror(lua_State *L, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 void set_color(int on);
 
+/* Writes "[!] " and the global QUILL_traceback to standard error when it is a non-empty text. */
+int quillscript_traceback(lua_State *L);
+
 extern const char ANSI_RED[];
 extern const char ANSI_GREEN[];
 extern const char ANSI_YELLOW[];
@@ -69,6 +72,64 @@ extern const char ANSI_BLUE[];
 extern const char ANSI_MAGENTA[];
 extern const char ANSI_CYAN[];
 extern const char ANSI_RESET[];
+
+/* ---- Entry points: 0 on success, 1 on failure. conf, keys and data may be NULL or empty. ---- */
+int quillscript_exec(char *script, char *conf, char *keys, char *data);
+int quillon_exec(char *script, char *conf, char *keys, char *data);
+int quillscript_exec_tobuf(char *script, char *conf, char *keys, char *data,
+                           char *stdout_buf, size_t stdout_len, char *stderr_buf, size_t stderr_len);
+int quillon_exec_tobuf(char *script, char *conf, char *keys, char *data,
+                       char *stdout_buf, size_t stdout_len, char *stderr_buf, size_t stderr_len);
+
+/* Lower level: quill_init, then one quill_exec_*, then quill_teardown. */
+quill_context *quill_init(const char *conf, const char *keys, const char *data);
+int quill_exec_quillscript(quill_context *ctx, const char *script);
+int quill_exec_script(quill_context *ctx, const char *script);
+void quill_teardown(quill_context *ctx);
+
+/* ---- Configuration ---- */
+/* 1 when the whole text was accepted, 0 otherwise (the reason is logged). */
+int quill_conf_parse(quill_context *ctx, const char *text);
+
+/* ---- Output channels ---- */
+int quill_write_out(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+int quill_write_out_va(const char *fmt, va_list ap);
+int quill_write_err(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+int quill_write_err_va(const char *fmt, va_list ap);
+void quill_add_io(lua_State *L);
+
+/* Our own formatter (the "mutt" family of the "print" configuration key). */
+int quill_mutt_vsnprintf(char *str, size_t size, const char *fmt, va_list ap);
+int quill_mutt_snprintf(char *str, size_t size, const char *fmt, ...);
+
+/* ---- Memory ---- */
+void *quill_memory_manager(void *user, void *block, size_t old_size, size_t new_size);
+void *quill_memory_alloc(size_t size);
+void *quill_memory_realloc(void *block, size_t size);
+void quill_memory_free(void *block);
+void *system_alloc(size_t size);
+void *system_realloc(void *block, size_t size);
+void system_free(void *block);
+
+/* ---- Script environment ---- */
+typedef int (*quill_cfunction)(lua_State *L);
+struct luaL_Reg; /* {name, function} pairs of the interpreter's auxiliary library */
+
+int quill_setenv(lua_State *L, const char *key, const char *value);
+int quill_unset(lua_State *L, const char *name);
+void quill_add_function(lua_State *L, quill_cfunction function, const char *name);
+/* Registers the class "quillon." name; leaves the class table on the stack. Both lists end
+ * with a {NULL, NULL} entry and may be NULL. */
+void quill_add_class(lua_State *L, const char *name, const struct luaL_Reg *class_functions,
+                     const struct luaL_Reg *object_functions);
+const char *quill_lua_findtable(lua_State *L, int index, const char *path);
+int quill_require_override(lua_State *L, int restricted);
+int quill_load_string(lua_State *L, const char *text, size_t length, const char *name);
+int quill_lua_init(lua_State *L);
+
+/* ---- Randomness ---- */
+/* Fills dst with n bytes from the operating system: 0 on success, -1 on failure. */
+int randombytes(void *dst, uint64_t n);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,122 @@
+// The quillon command: runs one Quillscript or Lua script, prints the result on standard
+// output and the log on standard error, and exits 0 or 1.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "quillon.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: quillon [-z|-l] [-c CONF] [-k KEYS] [-a DATA] SCRIPT|-\n"
+    "Runs one script and prints its result on standard output.\n"
+    "\n"
+    "  -z          the script is a Quillscript (also chosen by the .qs ending)\n"
+    "  -l          the script is Lua (also chosen by the .lua ending)\n"
+    "  -c CONF     configuration string, e.g. \"verbose=3,print=stb\"\n"
+    "  -k KEYS     file holding the KEYS input (JSON)\n"
+    "  -a DATA     file holding the DATA input (JSON)\n"
+    "  SCRIPT      script file, or - to read it from standard input\n"
+    "  --help      show this text\n"
+    "  --version   show the version\n"
+    "\n"
+    "Without -z or -l, a script that does not end in .lua is run as a Quillscript.\n"
+    "Exit status: 0 when the run succeeded, 1 otherwise.\n";
+
+enum class Kind { Unknown, Quillscript, Lua };
+
+struct Options {
+    Kind kind = Kind::Unknown;
+    std::string conf, keys_file, data_file, script_file;
+};
+
+bool ends_with(const std::string &s, const char *suffix) {
+    size_t n = std::strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+std::optional<std::string> read_all(const std::string &path) {
+    if (path == "-") {
+        std::ostringstream all;
+        all << std::cin.rdbuf();
+        if (std::cin.bad()) return std::nullopt;
+        return all.str();
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return text;
+}
+
+int usage_error(const char *what, const char *arg) {
+    std::fprintf(stderr, "quillon: %s%s%s\n%s", what, arg ? ": " : "", arg ? arg : "", kUsage);
+    return 1;
+}
+
+// Returns -1 when the options were parsed, else the exit status to leave with.
+int parse(int argc, char **argv, Options &opt) {
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::printf("quillon %s\n", QUILLON_VERSION_TEXT);
+            return 0;
+        }
+        if (a == "-z") opt.kind = Kind::Quillscript;
+        else if (a == "-l") opt.kind = Kind::Lua;
+        else if (a == "-c" || a == "-k" || a == "-a") {
+            if (i + 1 >= argc) return usage_error("option needs a value", argv[i]);
+            std::string &dst = a == "-c" ? opt.conf : a == "-k" ? opt.keys_file : opt.data_file;
+            dst = argv[++i];
+        } else if (a.size() > 1 && a[0] == '-') {
+            return usage_error("unknown option", argv[i]);
+        } else if (!opt.script_file.empty()) {
+            return usage_error("only one script can be run", argv[i]);
+        } else {
+            opt.script_file = a;
+        }
+    }
+    if (opt.script_file.empty()) return usage_error("no script given", nullptr);
+    return -1;
+}
+
+std::optional<std::string> read_input(const std::string &path, const char *what) {
+    if (path.empty()) return std::string();
+    auto text = read_all(path);
+    if (!text) std::fprintf(stderr, "quillon: cannot read %s file: %s\n", what, path.c_str());
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    Options opt;
+    int status = parse(argc, argv, opt);
+    if (status >= 0) return status;
+
+    auto script = read_all(opt.script_file);
+    if (!script) {
+        std::fprintf(stderr, "quillon: cannot read script: %s\n", opt.script_file.c_str());
+        return 1;
+    }
+    auto keys = read_input(opt.keys_file, "KEYS");
+    auto data = read_input(opt.data_file, "DATA");
+    if (!keys || !data) return 1;
+    if (opt.kind == Kind::Unknown) opt.kind = ends_with(opt.script_file, ".lua") ? Kind::Lua : Kind::Quillscript;
+
+    auto c = [](std::string &s) { return s.data(); };
+    int result = opt.kind == Kind::Lua ? quillon_exec(c(*script), c(opt.conf), c(*keys), c(*data))
+                                       : quillscript_exec(c(*script), c(opt.conf), c(*keys), c(*data));
+    std::fflush(stdout);
+    return result == 0 ? 0 : 1;
+}

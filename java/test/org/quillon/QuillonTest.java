@@ -1,0 +1,43 @@
+package org.quillon;
+
+/** Runs scripts through the native entry in a real JVM; exits non-zero on the first failure. */
+public final class QuillonTest {
+    private static final String SEED = "rngseed=hex:" + "0a1b2c3d".repeat(16);
+
+    private static int passed = 0;
+
+    private static void expect(String what, String expected, String actual) {
+        if (!expected.equals(actual)) {
+            throw new AssertionError(what + ": expected [" + expected + "] but got [" + actual + "]");
+        }
+        System.out.println("ok - " + what);
+        passed++;
+    }
+
+    public static void main(String[] args) {
+        expect("Lua script output", "hello\n", Quillon.quillonLua("print('hello')", "", "", ""));
+        expect("DATA and KEYS reach the script", "{\"a\":1}\n\t{\"k\":2}\n",
+                Quillon.quillonLua("print(DATA, KEYS)", "", "{\"k\":2}", "{\"a\":1}"));
+        expect("a silent run after a loud one", "", Quillon.quillonLua("local x = 1", "", "", ""));
+        expect("a failing script", "", Quillon.quillonLua("error('no')", "", "", ""));
+        expect("a rejected configuration", "", Quillon.quillonLua("print(1)", "verbose=-1", "", ""));
+        expect("UTF-8 text both ways", "h\u00e9llo \u2713\n",
+                Quillon.quillonLua("print('h\u00e9llo ' .. '\u2713')", "", "", ""));
+        expect("characters outside the BMP arrive as UTF-8", "4\n",
+                Quillon.quillonLua("print(#DATA)", "", "", "\uD83D\uDE00"));
+        expect("and return as one character", "\uD83D\uDE00\n",
+                Quillon.quillonLua("print(DATA)", "", "", "\uD83D\uDE00"));
+        expect("output that is not UTF-8", "a\uFFFDb\uFFFD\n",
+                Quillon.quillonLua("print('a\\255b\\224')", "", "", ""));
+        expect("null arguments count as empty", "nil\n", Quillon.quillonLua("print(DATA)", null, null, null));
+        String a = Quillon.quillonLua("print(#RNGSEED, DEBUG)", SEED, "", "");
+        expect("seeded run", "64\n\t2\n", a);
+        expect("empty Quillscript is rejected", "", Quillon.quillon("", "", "", ""));
+        if (Quillon.quillon("Given nothing", "", "", "") == null) {
+            throw new AssertionError("the Quillscript entry returned null");
+        }
+        System.out.println("ok - Quillscript entry returns a text");
+        passed++;
+        System.out.println(passed + " passed, 0 failed");
+    }
+}

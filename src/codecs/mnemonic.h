@@ -1,0 +1,34 @@
+// BIP39 mnemonic phrases over the English word list.
+#pragma once
+
+#include <stdint.h>
+
+#include "quillon.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The 2048 words in list order, then a null entry. Embedded by the build.
+extern const char *const wordlist[2049];
+
+const char *const *mnemonic_wordlist(void);
+
+// Writes the phrase of `len` bytes of entropy (16, 20, 24, 28 or 32) into dst (240 bytes are
+// enough): the words separated by single spaces, zero-terminated. Returns 1, or 0 for any
+// other length.
+int mnemonic_from_data(char *dst, const uint8_t *data, int len);
+
+// Reads a phrase of 12, 18 or 24 list words, separated by single spaces, into the 33-byte
+// `bits`: the 11-bit word indexes, most significant bit first. Returns the number of bits,
+// or 0 for any other phrase (and then leaves `bits` untouched).
+int mnemonic_to_bits(const char *mnemonic, uint8_t *bits);
+
+// Reads a phrase as mnemonic_to_bits does and stores its 16, 24 or 32 bytes of entropy in dst
+// and their count in record->len. Returns 1 when the checksum matches, else 0 (a phrase that
+// reads but fails the checksum still stores its entropy).
+int mnemonic_check_and_bits(const char *mnemonic, octet *record, char *dst);
+
+#ifdef __cplusplus
+}
+#endif

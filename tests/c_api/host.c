@@ -1,0 +1,31 @@
+/* A plain C host of the shared library: the public header must compile as C, and a run
+ * through the buffered entry point must come back with its output and exit code. */
+#include <stdio.h>
+#include <string.h>
+
+#include "quillon.h"
+
+static int failures = 0;
+
+static void expect(int ok, const char *what) {
+    printf("%s - %s\n", ok ? "ok" : "FAIL", what);
+    if (!ok) failures++;
+}
+
+int main(void) {
+    char out[64], err[8];
+    int rc = quillon_exec_tobuf("print('from C')", "verbose=0", NULL, NULL, out, sizeof out, err, sizeof err);
+    expect(rc == 0 && strcmp(out, "from C\n") == 0, "buffered Lua run");
+
+    rc = quillon_exec_tobuf("exitcode(7) error('no')", "verbose=0", NULL, NULL, out, sizeof out, err, sizeof err);
+    expect(rc == 1 && EXITCODE == 7 && out[0] == '\0', "a failed run and the shared EXITCODE");
+
+    quill_context *ctx = quill_init("verbose=0", "{}", NULL);
+    expect(ctx != NULL && QUILL_CONTEXT == ctx && ctx->debuglevel == 0, "quill_init");
+    expect(quill_exec_script(ctx, "assert(KEYS == '{}' and DATA == nil)") == 0, "inputs of the lower level");
+    quill_teardown(ctx);
+    expect(QUILL_CONTEXT == NULL, "quill_teardown");
+
+    printf("%d passed, %d failed\n", 5 - failures, failures);
+    return failures ? 1 : 0;
+}

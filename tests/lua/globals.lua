@@ -1,0 +1,12 @@
+-- Globals declared for every script.
+check_eq(VERSION, "2.0.0", "VERSION")
+check(type(COMMIT) == "string" and COMMIT:match("^%x%x%x%x%x%x%x%x$"), "COMMIT is 8 hex digits")
+check_eq(BRANCH, nil, "BRANCH")
+check_eq(ARCH, "LINUX", "ARCH")
+check_eq(type(MAKETARGET), "string", "MAKETARGET")
+check_eq(type(CFLAGS), "string", "CFLAGS")
+check_eq(DEBUG, 2, "DEBUG default")
+check(RNGSEED ~= nil, "RNGSEED declared")
+check_eq(DATA, nil, "no DATA given")
+check_eq(KEYS, nil, "no KEYS given")
+check(type(CODE) == "string" and CODE:find("check_eq(VERSION", 1, true), "CODE holds the script")

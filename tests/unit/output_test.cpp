@@ -1,0 +1,177 @@
+// Output channels: the caller's buffer with its exact truncation rules, the unbuffered
+// fallback on descriptors 1 and 2, and the three printf families.
+#include <cstring>
+#include <string>
+
+#include "quillon_run.h"
+
+using testrun::capture;
+using testrun::has;
+
+namespace {
+
+char *text(const std::string &s) { return const_cast<char *>(s.c_str()); }
+
+struct Buffered {
+    int result;
+    std::string buffer, out, err;
+};
+
+Buffered run_buffered(const std::string &script, size_t size, const char *conf = nullptr) {
+    std::string area(size + 8, '#');
+    char errbuf[8] = "zzzzzzz";
+    auto r = capture([&] {
+        return quillon_exec_tobuf(text(script), const_cast<char *>(conf), nullptr, nullptr, area.data(), size, errbuf,
+                                  sizeof errbuf);
+    });
+    EXPECT_STREQ(errbuf, "zzzzzzz") << "the error buffer is never written";
+    EXPECT_EQ(area.substr(size), std::string(8, '#')) << "nothing written past the buffer";
+    return {r.result, std::string(area.c_str()), r.out, r.err};
+}
+
+struct BufferCase {
+    const char *script;
+    size_t size;
+    const char *buffer;
+    const char *stdout_text;  // what went past the buffer to descriptor 1
+    bool truncated;
+};
+
+TEST(OutputBuffer, Table) {
+    const BufferCase cases[] = {
+        {"print('0123456789ABCDEFGH')", 16, "0123456789ABCDE", "", true},
+        {"print('0123456789ABCDEFGH') print('x')", 16, "0123456789ABCDE", "x\n", true},
+        {"print('0123456789ABCD')", 16, "0123456789ABCD\n", "", false},
+        {"print('0123456789ABCDE')", 16, "0123456789ABCDE", "", true},
+        {"print()", 16, "", "", false},
+        {"print('a', 1)", 16, "a\n\t1\n", "", false},
+        {"print('a') print('b')", 16, "a\nb\n", "", false},
+        {"write('a') write('b', 'c')", 16, "a b \tc ", "", false},
+        {"print('0123456789', 'ABCDEFGHIJ', 'x')", 16, "0123456789\n\tABC", "", true},
+        {"print(nil, true, 1.5)", 32, "nil\n\ttrue\n\t1.5\n", "", false},
+        {"print('1234567') write('x')", 8, "1234567", "x", true},
+    };
+    for (const auto &c : cases) {
+        Buffered b = run_buffered(c.script, c.size);
+        EXPECT_EQ(b.result, 0) << c.script;
+        EXPECT_EQ(b.buffer, c.buffer) << c.script;
+        EXPECT_EQ(b.out, c.stdout_text) << c.script;
+        EXPECT_EQ(has(b.err, "Output buffer too small, data truncated: "), c.truncated) << c.script << b.err;
+    }
+    Buffered b = run_buffered("print('0123456789ABCDEFGH')", 16);
+    EXPECT_TRUE(has(b.err, "Output buffer too small, data truncated: 19 bytes (max 16)")) << b.err;
+}
+
+TEST(OutputBuffer, EveryFamilyCutsAlike) {
+    for (const char *conf : {"print=sys", "print=stb", "print=mutt"}) {
+        Buffered b = run_buffered("print('0123456789ABCDEFGH', 'x') print('y')", 16, conf);
+        EXPECT_EQ(b.buffer, "0123456789ABCDE") << conf;
+        EXPECT_EQ(b.out, "y\n") << conf;
+        EXPECT_TRUE(has(b.err, "19 bytes (max 16)")) << conf;
+        Buffered fit = run_buffered("print('%d %s %%', 1)", 32, conf);
+        EXPECT_EQ(fit.buffer, "%d %s %%\n\t1\n") << conf << ": texts are never formats";
+    }
+    run_buffered("print(1)", 8, "print=sys");
+}
+
+TEST(OutputBuffer, DirectWritesAfterTruncation) {
+    quill_context *ctx = testrun::start();
+    char area[8];
+    ctx->stdout_buf = area;
+    ctx->stdout_len = sizeof area;
+    auto first = capture([&] { return quill_write_out("%s", "abc"); });
+    EXPECT_EQ(first.result, 3);
+    auto cut = capture([&] { return quill_write_out("%d", 123456789); });
+    EXPECT_EQ(cut.result, 9);
+    EXPECT_STREQ(area, "abc1234");
+    EXPECT_EQ(ctx->stdout_pos, sizeof area);
+    EXPECT_EQ(ctx->stdout_full, 1);
+    auto lost = capture([&] { return quill_write_out("%s", "more"); });
+    EXPECT_EQ(lost.result, 0);
+    EXPECT_TRUE(has(lost.err, "Output buffer full, result data lost"));
+    EXPECT_STREQ(area, "abc1234");
+    testrun::finish(ctx);
+}
+
+TEST(OutputBuffer, WithoutAContextWritesGoToStandardOutput) {
+    ASSERT_EQ(QUILL_CONTEXT, nullptr);
+    auto r = capture([&] { return quill_write_out("%s-%d", "x", 5); });
+    EXPECT_EQ(r.result, 3);
+    EXPECT_EQ(r.out, "x-5");
+}
+
+struct UnbufferedCase {
+    const char *script;
+    const char *out;
+    const char *err;  // exact text on descriptor 2 apart from log lines
+};
+
+std::string without_log(const std::string &err) {
+    std::string kept;
+    size_t at = 0;
+    while (at < err.size()) {
+        size_t end = err.find('\n', at);
+        end = end == std::string::npos ? err.size() : end + 1;
+        std::string line = err.substr(at, end - at);
+        if (line.rfind("QUILL[", 0) != 0) kept += line;
+        at = end;
+    }
+    return kept;
+}
+
+TEST(Unbuffered, Table) {
+    const UnbufferedCase cases[] = {
+        {"print()", "\n", ""},
+        {"print('a', 1)", "a\t1\n", ""},
+        {"print('a\\0b')", std::string("a\0b\n", 4).c_str(), ""},
+        {"write('hi')", "hi", ""},
+        {"write('hi', 'ignored')", "hi", ""},
+        {"write()", "", ""},
+        {"write(12)", "12", ""},
+        {"printerr('x', 2)", "", "x\t2\n"},
+        {"warn('x', 2)", "", "[W] x\t2\n"},
+        {"warn()", "", "[W] \n"},
+        {"act('x')", "", " .  x\n"},
+    };
+    for (const auto &c : cases) {
+        auto r = capture([&] { return quillon_exec(text(c.script), text("verbose=0"), nullptr, nullptr); });
+        EXPECT_EQ(r.result, 0) << c.script;
+        std::string expected_out = std::string(c.script) == "print('a\\0b')" ? std::string("a\0b\n", 4) : c.out;
+        EXPECT_EQ(r.out, expected_out) << c.script;
+        EXPECT_EQ(without_log(r.err), c.err) << c.script;
+    }
+    auto bad = capture([&] { return quillon_exec(text("write({})"), nullptr, nullptr, nullptr); });
+    EXPECT_EQ(bad.result, 1);
+    EXPECT_TRUE(has(bad.err, "NULL variable in quill_write")) << bad.err;
+}
+
+TEST(ErrorChannel, BufferSelectsTheLog) {
+    std::string area(32, '\0');
+    char errbuf[16] = "untouched";
+    auto r = capture([&] {
+        return quillon_exec_tobuf(text("warn('x', 2) act('y') printerr('z')"), text("verbose=0"), nullptr, nullptr,
+                                  area.data(), area.size(), errbuf, sizeof errbuf);
+    });
+    EXPECT_EQ(r.result, 0);
+    EXPECT_STREQ(errbuf, "untouched");
+    EXPECT_EQ(r.err, "QUILL[D] x\nQUILL[D] \t2\nQUILL[D] y\nQUILL[D] z\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OutputBuffer, FormattingErrorSetsMinusOne) {
+    quill_context *ctx = testrun::start();
+    char area[32];
+    ctx->stdout_buf = area;
+    ctx->stdout_len = sizeof area;
+    const wchar_t bad[] = {static_cast<wchar_t>(0xD800), 0};  // no multibyte form
+    auto r = capture([&] { return quill_write_out("%ls", bad); });
+    EXPECT_EQ(r.result, -1);
+    EXPECT_EQ(EXITCODE, -1);
+    EXPECT_TRUE(has(r.err, "Fatal error writing output buffer: ")) << r.err;
+    testrun::finish(ctx);
+}
+
+}  // namespace
