@@ -1,8 +1,8 @@
 -- Throughput of the JSON codec on documents of nested objects and strings.
 --
--- The sandbox has no clock: inside the machine, time whole runs from
--- outside (see below). With a clock (a CLOCK global, outside the machine)
--- it prints MB/s for 100 KiB, 1 MiB and 4 MiB.
+-- The sandbox has no clock: inside the machine, json_bench.sh times whole
+-- runs from outside. With a clock (a CLOCK global, outside the machine) it
+-- prints MB/s for 100 KiB, 1 MiB and 4 MiB itself.
 
 local json = require('json')
 
