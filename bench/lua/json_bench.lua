@@ -39,10 +39,14 @@ local clock = rawget(_G, "CLOCK")
 if mode then
   local doc = document(tonumber(only_size))
   local text = json.raw_encode(doc)
+  local size = #text
+  -- keep only what the operation reads, as a real run would
+  if mode == "decode" then doc = nil else text = nil end
+  collectgarbage()
   for _ = 1, tonumber(reps) do
     if mode == "decode" then json.raw_decode(text) elseif mode == "encode" then json.raw_encode(doc) end
   end
-  print(#text)
+  print(size)
 elseif clock then
   for _, size in ipairs({ 100 * 1024, 1024 * 1024, 4 * 1024 * 1024 }) do
     local doc = document(size)
