@@ -29,6 +29,10 @@ octet *o_test(lua_State *L, int index);
 // and keep the record for the rest of the call.
 octet *o_arg(lua_State *L, int index);
 
+// As o_arg, but a value of a type that does not convert gives NULL instead of raising, for
+// callers that report it in their own words. Conversion failures of strings still raise.
+octet *o_arg_or_null(lua_State *L, int index);
+
 // Pushes a copy of `o` with capacity len + 1 (MAX_OCTET at most) and returns it.
 octet *o_dup(lua_State *L, const octet *o);
 

@@ -75,8 +75,10 @@ octet *convert_text(lua_State *L, int index) {
 
 }  // namespace
 
-extern "C" octet *o_arg(lua_State *L, int index) {
-    index = lua_absindex(L, index);
+namespace {
+
+// The conversion; a value of no convertible type gives NULL.
+octet *convert(lua_State *L, int index) {
     if (octet *o = o_test(L, index)) {
         if (o->len > MAX_OCTET) {
             error(L, "argument %u octet too long: %u bytes", static_cast<unsigned>(index), static_cast<unsigned>(o->len));
@@ -95,7 +97,18 @@ extern "C" octet *o_arg(lua_State *L, int index) {
         o_new(L, 0);
         return anchor_top(L);
     }
+    return nullptr;
+}
+
+}  // namespace
+
+extern "C" octet *o_arg(lua_State *L, int index) {
+    index = lua_absindex(L, index);
+    octet *o = convert(L, index);
+    if (o) return o;
     error(L, "Error in argument #%u", static_cast<unsigned>(index));
     lerror(L, "%s: cannot convert %s to quilon.octet", "o_arg", luaL_typename(L, index));
     return nullptr;
 }
+
+extern "C" octet *o_arg_or_null(lua_State *L, int index) { return convert(L, lua_absindex(L, index)); }
