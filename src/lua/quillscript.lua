@@ -144,6 +144,14 @@ function QUILL.assert(condition, message)
   error(message, 2)
 end
 
+-- Through the engine's assertion, so that inside a branch an object that
+-- exists already makes the branch false instead of failing the run.
+function empty(name)
+  if ACK[uscore(name)] then
+    QUILL.assert(false, "Cannot overwrite existing object: " .. tostring(name))
+  end
+end
+
 function Iam(name)
   if name then
     QUILL.assert(not WHO, "Identity already defined in WHO")
