@@ -33,23 +33,27 @@ local INPUT = {
   mnemonic = { "mnemonic", "from_mnemonic" },
 }
 
--- Numbers and booleans pass unchanged through every input conversion.
-local function passing(convert)
+-- Numbers and booleans pass unchanged through every input conversion. The
+-- OCTET readers log why a text is malformed and return false: that must fail
+-- the import, not put false on the heap.
+local function passing(convert, encoding)
   return function(v)
     local t = lua_type(v)
     if t == "number" or t == "boolean" then return v end
-    return convert(v)
+    local res = convert(v)
+    if res == nil or res == false then error("Cannot read input as " .. encoding, 2) end
+    return res
   end
 end
 
 function input_encoding(name)
   if name == "num" or name == "number" then
-    return { fun = passing(tonumber), encoding = "number", check = number_check }
+    return { fun = passing(tonumber, "number"), encoding = "number", check = number_check }
   end
   local entry = lua_type(name) == "string" and INPUT[name]
   if not entry then error("Input encoding not found: " .. tostring(name), 2) end
   local convert, check = O[entry[2]], entry[3] and O[entry[3]]
-  return { fun = passing(convert), encoding = entry[1], check = check }
+  return { fun = passing(convert, entry[1]), encoding = entry[1], check = check }
 end
 
 -- Output conversions -----------------------------------------------------------
