@@ -1,7 +1,8 @@
 // Whole runs of arbitrary contracts: start, parse and run, teardown. Any contract must end
 // in success or a clean failure with exit code 0 or 1, never a crash, a hang or a leak.
 // The bytes before the first NUL are the contract; those after it, up to the next NUL,
-// are passed as DATA, so the input import is reached too.
+// are passed as DATA, so the input import is reached too. The words of the language are in
+// quillscript_parse_fuzz.dict (libFuzzer's -dict=).
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
