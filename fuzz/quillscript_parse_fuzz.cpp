@@ -30,8 +30,8 @@ void silence_stdout() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     silence_stdout();
-    const char *bytes = reinterpret_cast<const char *>(data);
-    const char *nul = static_cast<const char *>(std::memchr(bytes, 0, size));
+    const char *bytes = size ? reinterpret_cast<const char *>(data) : "";
+    const char *nul = size ? static_cast<const char *>(std::memchr(bytes, 0, size)) : nullptr;
     std::string contract(bytes, nul ? static_cast<size_t>(nul - bytes) : size);
     std::string input;
     bool have_input = false;
