@@ -322,6 +322,7 @@ hash *hash_arg(lua_State *L, int index) {
 }
 
 hash *hash_new(lua_State *L, const char *name) {
+    if (!name) name = "sha256";
     const Algorithm *a = find_algorithm(name);
     if (!a) {
         lerror(L, "Hash algorithm not known: %s", name);
