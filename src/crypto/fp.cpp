@@ -1,0 +1,89 @@
+#include "crypto/fp.h"
+
+namespace quillon::crypto {
+
+namespace {
+
+// (p - 2), (p + 1)/4 and (p - 1)/2 as limbs.
+constexpr uint64_t kPMinus2[6] = {0xb9feffffffffaaa9ULL, 0x1eabfffeb153ffffULL, 0x6730d2a0f6b0f624ULL,
+                                  0x64774b84f38512bfULL, 0x4b1ba7b6434bacd7ULL, 0x1a0111ea397fe69aULL};
+constexpr uint64_t kSqrtExp[6] = {0xee7fbfffffffeaabULL, 0x07aaffffac54ffffULL, 0xd9cc34a83dac3d89ULL,
+                                  0xd91dd2e13ce144afULL, 0x92c6e9ed90d2eb35ULL, 0x0680447a8e5ff9a6ULL};
+constexpr uint64_t kLegendreExp[6] = {0xdcff7fffffffd555ULL, 0x0f55ffff58a9ffffULL, 0xb39869507b587b12ULL,
+                                      0xb23ba5c279c2895fULL, 0x258dd3db21a5d66bULL, 0x0d0088f51cbff34dULL};
+
+}  // namespace
+
+void fp_to_limbs(uint64_t out[6], const Fp& a) {
+    const uint64_t one[6] = {1, 0, 0, 0, 0, 0};
+    fp_detail::mont_mul(out, a.l, one);
+}
+
+void fp_to_bytes(uint8_t out[48], const Fp& a) {
+    uint64_t v[6];
+    fp_to_limbs(v, a);
+    for (int i = 0; i < 48; i++) out[i] = uint8_t(v[5 - i / 8] >> (8 * (7 - i % 8)));
+}
+
+static void limbs_from_bytes(uint64_t v[6], const uint8_t in[48]) {
+    for (int i = 0; i < 6; i++) v[i] = 0;
+    for (int i = 0; i < 48; i++) v[5 - i / 8] |= uint64_t(in[i]) << (8 * (7 - i % 8));
+}
+
+bool fp_from_bytes(Fp& r, const uint8_t in[48]) {
+    uint64_t v[6];
+    limbs_from_bytes(v, in);
+    uint64_t borrow = 0;
+    for (int i = 0; i < 6; i++) {
+        u128 d = (u128)v[i] - fp_detail::kP[i] - borrow;
+        borrow = (uint64_t)(d >> 64) & 1;
+    }
+    if (!borrow) return false;  // v >= p
+    r = fp_from_limbs(v);
+    return true;
+}
+
+Fp fp_from_bytes_mod(const uint8_t in[48]) {
+    uint64_t v[6];
+    limbs_from_bytes(v, in);
+    return fp_from_limbs(v);  // Montgomery product with 2^768 accepts any v < 2^384
+}
+
+int fp_parity(const Fp& a) {
+    uint64_t v[6];
+    fp_to_limbs(v, a);
+    return int(v[0] & 1);
+}
+
+Fp fp_pow_vartime(const Fp& a, const uint64_t* e, size_t limbs) {
+    // 4-bit fixed windows over the public exponent.
+    Fp table[16];
+    table[0] = kFpOne;
+    for (int i = 1; i < 16; i++) table[i] = fp_mul(table[i - 1], a);
+    Fp r = kFpOne;
+    bool started = false;
+    for (size_t k = limbs; k-- > 0;) {
+        for (int s = 60; s >= 0; s -= 4) {
+            unsigned d = unsigned(e[k] >> s) & 15;
+            if (started) {
+                r = fp_sqr(r);
+                r = fp_sqr(r);
+                r = fp_sqr(r);
+                r = fp_sqr(r);
+            }
+            if (d) {
+                r = started ? fp_mul(r, table[d]) : table[d];
+                started = true;
+            }
+        }
+    }
+    return r;
+}
+
+Fp fp_inv(const Fp& a) { return fp_pow_vartime(a, kPMinus2, 6); }
+
+Fp fp_sqrt(const Fp& a) { return fp_pow_vartime(a, kSqrtExp, 6); }
+
+bool fp_is_square(const Fp& a) { return fp_eq(fp_pow_vartime(a, kLegendreExp, 6), kFpOne); }
+
+}  // namespace quillon::crypto

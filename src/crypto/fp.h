@@ -1,0 +1,182 @@
+// The base field of BLS12-381: integers modulo the 381-bit prime p.
+//
+// An Fp holds x·2^384 mod p (Montgomery form) in six 64-bit limbs, least
+// significant first, and is always fully reduced: every function takes and
+// returns values in [0, p). So two elements are equal exactly when their limbs
+// are, and the byte encoding is canonical.
+//
+// Every function here runs in time independent of the values, except those
+// whose names end in _vartime (used only on public data).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quillon::crypto {
+
+struct Fp {
+    uint64_t l[6];
+};
+
+using u128 = unsigned __int128;
+
+namespace fp_detail {
+inline constexpr uint64_t kP[6] = {0xb9feffffffffaaabULL, 0x1eabfffeb153ffffULL, 0x6730d2a0f6b0f624ULL,
+                                   0x64774b84f38512bfULL, 0x4b1ba7b6434bacd7ULL, 0x1a0111ea397fe69aULL};
+// -p^-1 mod 2^64
+inline constexpr uint64_t kPInv = 0x89f3fffcfffcfffdULL;
+// 2^768 mod p, to enter Montgomery form
+inline constexpr uint64_t kR2[6] = {0xf4df1f341c341746ULL, 0x0a76e6a609d104f1ULL, 0x8de5476c4c95b6d5ULL,
+                                    0x67eb88a9939d83c0ULL, 0x9a793e85b519952dULL, 0x11988fe592cae3aaULL};
+
+// r = t - p if t >= p, else t; t < 2p.
+constexpr void reduce_once(uint64_t r[6], const uint64_t t[6]) {
+    uint64_t s[6];
+    uint64_t borrow = 0;
+    for (int i = 0; i < 6; i++) {
+        u128 d = (u128)t[i] - kP[i] - borrow;
+        s[i] = (uint64_t)d;
+        borrow = (uint64_t)(d >> 64) & 1;
+    }
+    uint64_t keep = 0 - borrow;  // all ones when t < p
+    for (int i = 0; i < 6; i++) r[i] = (t[i] & keep) | (s[i] & ~keep);
+}
+
+// Montgomery product a·b·2^-384 mod p for a < 2^384, b < p. The top limb of p is
+// below 2^62, so the running sum never needs a seventh limb.
+constexpr void mont_mul(uint64_t r[6], const uint64_t a[6], const uint64_t b[6]) {
+    uint64_t t[6] = {0, 0, 0, 0, 0, 0};
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; i++) {
+        u128 c = (u128)a[0] * b[i] + t[0];
+        uint64_t lo = (uint64_t)c;
+        uint64_t carry = (uint64_t)(c >> 64);
+        uint64_t m = lo * kPInv;
+        u128 c2 = (u128)m * kP[0] + lo;
+        uint64_t carry2 = (uint64_t)(c2 >> 64);
+#pragma GCC unroll 5
+        for (int j = 1; j < 6; j++) {
+            c = (u128)a[j] * b[i] + t[j] + carry;
+            carry = (uint64_t)(c >> 64);
+            c2 = (u128)m * kP[j] + (uint64_t)c + carry2;
+            carry2 = (uint64_t)(c2 >> 64);
+            t[j - 1] = (uint64_t)c2;
+        }
+        t[5] = carry + carry2;
+    }
+    reduce_once(r, t);
+}
+}  // namespace fp_detail
+
+constexpr Fp fp_zero() { return Fp{{0, 0, 0, 0, 0, 0}}; }
+
+// Montgomery form of an integer given as six limbs below 2^384 (taken mod p).
+constexpr Fp fp_from_limbs(const uint64_t v[6]) {
+    Fp r{};
+    fp_detail::mont_mul(r.l, v, fp_detail::kR2);
+    return r;
+}
+
+// Compile-time constant from a big-endian hex text of at most 96 digits.
+constexpr Fp fp_from_hex(const char* s) {
+    uint64_t v[6] = {0, 0, 0, 0, 0, 0};
+    for (; *s; s++) {
+        char c = *s;
+        uint64_t d = (c >= '0' && c <= '9') ? uint64_t(c - '0') : (c >= 'a' && c <= 'f') ? uint64_t(c - 'a' + 10) : uint64_t(c - 'A' + 10);
+        for (int i = 5; i > 0; i--) v[i] = (v[i] << 4) | (v[i - 1] >> 60);
+        v[0] = (v[0] << 4) | d;
+    }
+    return fp_from_limbs(v);
+}
+
+inline constexpr Fp kFpOne = fp_from_hex("1");
+
+inline Fp fp_mul(const Fp& a, const Fp& b) {
+    Fp r;
+    fp_detail::mont_mul(r.l, a.l, b.l);
+    return r;
+}
+
+inline Fp fp_sqr(const Fp& a) { return fp_mul(a, a); }
+
+inline Fp fp_add(const Fp& a, const Fp& b) {
+    uint64_t t[6];
+    uint64_t carry = 0;
+    for (int i = 0; i < 6; i++) {
+        u128 s = (u128)a.l[i] + b.l[i] + carry;
+        t[i] = (uint64_t)s;
+        carry = (uint64_t)(s >> 64);
+    }
+    Fp r;
+    fp_detail::reduce_once(r.l, t);
+    return r;
+}
+
+inline Fp fp_sub(const Fp& a, const Fp& b) {
+    uint64_t t[6];
+    uint64_t borrow = 0;
+    for (int i = 0; i < 6; i++) {
+        u128 d = (u128)a.l[i] - b.l[i] - borrow;
+        t[i] = (uint64_t)d;
+        borrow = (uint64_t)(d >> 64) & 1;
+    }
+    uint64_t mask = 0 - borrow;
+    uint64_t carry = 0;
+    Fp r;
+    for (int i = 0; i < 6; i++) {
+        u128 s = (u128)t[i] + (fp_detail::kP[i] & mask) + carry;
+        r.l[i] = (uint64_t)s;
+        carry = (uint64_t)(s >> 64);
+    }
+    return r;
+}
+
+inline Fp fp_neg(const Fp& a) { return fp_sub(fp_zero(), a); }
+inline Fp fp_dbl(const Fp& a) { return fp_add(a, a); }
+
+inline bool fp_is_zero(const Fp& a) {
+    uint64_t acc = 0;
+    for (int i = 0; i < 6; i++) acc |= a.l[i];
+    return acc == 0;
+}
+
+inline bool fp_eq(const Fp& a, const Fp& b) {
+    uint64_t acc = 0;
+    for (int i = 0; i < 6; i++) acc |= a.l[i] ^ b.l[i];
+    return acc == 0;
+}
+
+// r = c ? a : r, without a branch on c (c is 0 or 1).
+inline void fp_cmov(Fp& r, const Fp& a, uint64_t c) {
+    uint64_t mask = 0 - c;
+    for (int i = 0; i < 6; i++) r.l[i] ^= (r.l[i] ^ a.l[i]) & mask;
+}
+
+// The integer in [0, p) that a denotes, as limbs.
+void fp_to_limbs(uint64_t out[6], const Fp& a);
+
+// 48 big-endian bytes of the normal form.
+void fp_to_bytes(uint8_t out[48], const Fp& a);
+
+// Reads 48 big-endian bytes; false (and r untouched) when the number is >= p.
+bool fp_from_bytes(Fp& r, const uint8_t in[48]);
+
+// Reads 48 big-endian bytes and takes the number mod p.
+Fp fp_from_bytes_mod(const uint8_t in[48]);
+
+// The integer's lowest bit (of the normal form).
+int fp_parity(const Fp& a);
+
+// a^-1; 0 gives 0.
+Fp fp_inv(const Fp& a);
+
+// a^((p+1)/4): the square root that is itself a square when a is a square.
+Fp fp_sqrt(const Fp& a);
+
+// True exactly when a is a non-zero square (Legendre symbol 1).
+bool fp_is_square(const Fp& a);
+
+// a^e for a public exponent given as limbs (least significant first).
+Fp fp_pow_vartime(const Fp& a, const uint64_t* e, size_t limbs);
+
+}  // namespace quillon::crypto
