@@ -49,6 +49,22 @@ Fp fp_from_bytes_mod(const uint8_t in[48]) {
     return fp_from_limbs(v);  // Montgomery product with 2^768 accepts any v < 2^384
 }
 
+Fp fp_from_bytes_any(const uint8_t* in, size_t len) {
+    // Horner's rule in blocks of 48 bytes: acc = acc·2^384 + block.
+    Fp two384;
+    for (int i = 0; i < 6; i++) two384.l[i] = fp_detail::kR2[i];  // Montgomery form of 2^384 mod p
+    Fp acc = fp_zero();
+    size_t first = len % 48 ? len % 48 : (len ? 48 : 0);
+    uint8_t block[48];
+    size_t pos = 0;
+    for (size_t take = first; pos < len; pos += take, take = 48) {
+        for (int i = 0; i < 48; i++) block[i] = 0;
+        for (size_t i = 0; i < take; i++) block[48 - take + i] = in[pos + i];
+        acc = fp_add(fp_mul(acc, two384), fp_from_bytes_mod(block));
+    }
+    return acc;
+}
+
 int fp_parity(const Fp& a) {
     uint64_t v[6];
     fp_to_limbs(v, a);

@@ -164,6 +164,9 @@ bool fp_from_bytes(Fp& r, const uint8_t in[48]);
 // Reads 48 big-endian bytes and takes the number mod p.
 Fp fp_from_bytes_mod(const uint8_t in[48]);
 
+// Any number of big-endian bytes, taken mod p.
+Fp fp_from_bytes_any(const uint8_t* in, size_t len);
+
 // The integer's lowest bit (of the normal form).
 int fp_parity(const Fp& a);
 

@@ -1,0 +1,148 @@
+// Shared point arithmetic of G1 and G2 (internal): homogeneous projective
+// coordinates on y^2 = x^3 + b with the complete formulas of Renes, Costello
+// and Batina for a = 0. They are exact for every input on the curve (doubling,
+// P + (-P) and the point at infinity included), and produce the same
+// projective coordinates as the reference library, which scripts can read for
+// G2. The signed-window multiplication follows its schedule too.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace quillon::crypto::detail {
+
+// Pt has members x, y, z of type Ops::F.
+template <class Ops, class Pt>
+Pt point_add(const Pt& p, const Pt& q) {
+    using F = typename Ops::F;
+    F t0 = Ops::mul(p.x, q.x);
+    F t1 = Ops::mul(p.y, q.y);
+    F t2 = Ops::mul(p.z, q.z);
+    F t3 = Ops::sub(Ops::mul(Ops::add(p.x, p.y), Ops::add(q.x, q.y)), Ops::add(t0, t1));
+    F t4 = Ops::sub(Ops::mul(Ops::add(p.y, p.z), Ops::add(q.y, q.z)), Ops::add(t1, t2));
+    F y3 = Ops::sub(Ops::mul(Ops::add(p.x, p.z), Ops::add(q.x, q.z)), Ops::add(t0, t2));
+    t0 = Ops::add(Ops::dbl(t0), t0);
+    t2 = Ops::mul_b3(t2);
+    F z3 = Ops::add(t1, t2);
+    t1 = Ops::sub(t1, t2);
+    y3 = Ops::mul_b3(y3);
+    Pt r;
+    r.x = Ops::sub(Ops::mul(t3, t1), Ops::mul(y3, t4));
+    r.y = Ops::add(Ops::mul(y3, t0), Ops::mul(t1, z3));
+    r.z = Ops::add(Ops::mul(z3, t4), Ops::mul(t0, t3));
+    return r;
+}
+
+template <class Ops, class Pt>
+Pt point_dbl(const Pt& p) {
+    using F = typename Ops::F;
+    F t0 = Ops::sqr(p.y);
+    F t1 = Ops::mul(p.y, p.z);
+    F t2 = Ops::sqr(p.z);
+    F z3 = Ops::dbl(Ops::dbl(Ops::dbl(t0)));
+    t2 = Ops::mul_b3(t2);
+    F x3 = Ops::mul(t2, z3);
+    F y3 = Ops::add(t0, t2);
+    z3 = Ops::mul(z3, t1);
+    t2 = Ops::add(Ops::dbl(t2), t2);
+    t0 = Ops::sub(t0, t2);
+    Pt r;
+    r.y = Ops::add(Ops::mul(y3, t0), x3);
+    r.x = Ops::dbl(Ops::mul(Ops::mul(t0, p.x), p.y));
+    r.z = z3;
+    return r;
+}
+
+template <class Ops, class Pt>
+Pt point_neg(const Pt& p) {
+    Pt r = p;
+    r.y = Ops::neg(p.y);
+    return r;
+}
+
+template <class Ops, class Pt>
+bool point_is_inf(const Pt& p) {
+    return Ops::is_zero(p.x) && Ops::is_zero(p.z);
+}
+
+template <class Ops, class Pt>
+bool point_eq(const Pt& p, const Pt& q) {
+    return Ops::eq(Ops::mul(p.x, q.z), Ops::mul(q.x, p.z)) && Ops::eq(Ops::mul(p.y, q.z), Ops::mul(q.y, p.z));
+}
+
+// Z = 1; infinity is returned unchanged.
+template <class Ops, class Pt>
+Pt point_affine(const Pt& p) {
+    if (point_is_inf<Ops>(p) || Ops::eq(p.z, Ops::one())) return p;
+    auto zi = Ops::inv(p.z);
+    Pt r;
+    r.x = Ops::mul(p.x, zi);
+    r.y = Ops::mul(p.y, zi);
+    r.z = Ops::one();
+    return r;
+}
+
+template <class Ops, class Pt>
+void point_cmov(Pt& r, const Pt& a, uint64_t c) {
+    Ops::cmov(r.x, a.x, c);
+    Ops::cmov(r.y, a.y, c);
+    Ops::cmov(r.z, a.z, c);
+}
+
+// Bits of a big-endian byte string, least significant first: bit(i).
+struct ScalarBits {
+    const uint8_t* be;
+    size_t len;
+    unsigned bit(size_t i) const { return i < 8 * len ? (be[len - 1 - i / 8] >> (i % 8)) & 1 : 0; }
+};
+
+// e·P by signed 4-bit windows over t = e + 1 (e even) or e + 2 (e odd), with a
+// table of the odd multiples P, 3P, ..., 15P and the correction -P or -2P at
+// the end. `digits` windows are used below the top digit; the time depends
+// on it and on nothing else of e. Needs t < 2^(4·digits + 4).
+template <class Ops, class Pt>
+Pt point_mul_windows(const Pt& p, const uint8_t* e, size_t len, size_t digits) {
+    // Bits of t = e + 1 + (e odd), least significant first.
+    const ScalarBits eb{e, len};
+    const unsigned odd = len ? (e[len - 1] & 1u) : 0u;
+    std::vector<uint8_t> tb(8 * len + 2);
+    unsigned carry = 0;
+    for (size_t i = 0; i < tb.size(); i++) {
+        unsigned add = (i == 0) ? 1u - odd : (i == 1 ? odd : 0u);
+        unsigned s = eb.bit(i) + add + carry;
+        tb[i] = uint8_t(s & 1u);
+        carry = s >> 1;
+    }
+    auto tbit = [&](size_t i) -> unsigned { return i < tb.size() ? tb[i] : 0u; };
+    // Digit k below the top is 2m - 15 with m = bits 4k+1..4k+4 of t; the top
+    // digit is 2·(t >> (4·digits + 1)) + 1.
+    auto nibble = [&](size_t b) -> unsigned {
+        return tbit(b) | (tbit(b + 1) << 1) | (tbit(b + 2) << 2) | (tbit(b + 3) << 3);
+    };
+    Pt table[8];
+    const Pt p2 = point_dbl<Ops>(p);
+    table[0] = p;
+    for (int k = 1; k < 8; k++) table[k] = point_add<Ops>(table[k - 1], p2);
+    auto select = [&](unsigned idx) {
+        Pt r = table[0];
+        for (unsigned k = 1; k < 8; k++) point_cmov<Ops>(r, table[k], uint64_t(((k ^ idx) | (0u - (k ^ idx))) >> 31) ^ 1u);
+        return r;
+    };
+    Pt r = select(nibble(4 * digits + 1) & 7u);
+    for (size_t k = digits; k-- > 0;) {
+        unsigned m = nibble(4 * k + 1);
+        unsigned neg = ((m - 8u) >> 31) & 1u;  // m < 8: the digit is negative
+        unsigned mask = 0u - neg;
+        unsigned idx = ((7u - m) & mask) | ((m - 8u) & ~mask);  // (|digit| - 1)/2
+        Pt s = select(idx & 7u);
+        point_cmov<Ops>(s, point_neg<Ops>(s), neg);
+        r = point_dbl<Ops>(point_dbl<Ops>(point_dbl<Ops>(point_dbl<Ops>(r))));
+        r = point_add<Ops>(r, s);
+    }
+    Pt c = p;
+    point_cmov<Ops>(c, p2, odd);
+    return point_add<Ops>(r, point_neg<Ops>(c));
+}
+
+}  // namespace quillon::crypto::detail
