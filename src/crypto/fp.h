@@ -131,6 +131,22 @@ inline Fp fp_sub(const Fp& a, const Fp& b) {
     return r;
 }
 
+// a/2
+inline Fp fp_half(const Fp& a) {
+    uint64_t mask = 0 - (a.l[0] & 1);
+    uint64_t t[6];
+    uint64_t carry = 0;
+    for (int i = 0; i < 6; i++) {
+        u128 s = (u128)a.l[i] + (fp_detail::kP[i] & mask) + carry;
+        t[i] = (uint64_t)s;
+        carry = (uint64_t)(s >> 64);
+    }
+    Fp r;
+    for (int i = 0; i < 5; i++) r.l[i] = (t[i] >> 1) | (t[i + 1] << 63);
+    r.l[5] = t[5] >> 1;
+    return r;
+}
+
 inline Fp fp_neg(const Fp& a) { return fp_sub(fp_zero(), a); }
 inline Fp fp_dbl(const Fp& a) { return fp_add(a, a); }
 

@@ -97,12 +97,14 @@ struct ScalarBits {
     unsigned bit(size_t i) const { return i < 8 * len ? (be[len - 1 - i / 8] >> (i % 8)) & 1 : 0; }
 };
 
-// e·P by signed 4-bit windows over t = e + 1 (e even) or e + 2 (e odd), with a
-// table of the odd multiples P, 3P, ..., 15P and the correction -P or -2P at
-// the end. `digits` windows are used below the top digit; the time depends
-// on it and on nothing else of e. Needs t < 2^(4·digits + 4).
-template <class Ops, class Pt>
-Pt point_mul_windows(const Pt& p, const uint8_t* e, size_t len, size_t digits) {
+// x^e in a group G (static dbl, add, neg, cmov on G::T) by signed 4-bit windows
+// over t = e + 1 (e even) or e + 2 (e odd), with a table of the odd powers
+// x, x^3, ..., x^15 and the correction x^-1 or x^-2 at the end. `digits`
+// windows are used below the top digit; the time depends on it and on nothing
+// else of e. Needs t < 2^(4·digits + 4).
+template <class G>
+typename G::T signed_window_pow(const typename G::T& p, const uint8_t* e, size_t len, size_t digits) {
+    using T = typename G::T;
     // Bits of t = e + 1 + (e odd), least significant first.
     const ScalarBits eb{e, len};
     const unsigned odd = len ? (e[len - 1] & 1u) : 0u;
@@ -120,29 +122,44 @@ Pt point_mul_windows(const Pt& p, const uint8_t* e, size_t len, size_t digits) {
     auto nibble = [&](size_t b) -> unsigned {
         return tbit(b) | (tbit(b + 1) << 1) | (tbit(b + 2) << 2) | (tbit(b + 3) << 3);
     };
-    Pt table[8];
-    const Pt p2 = point_dbl<Ops>(p);
+    T table[8];
+    const T p2 = G::dbl(p);
     table[0] = p;
-    for (int k = 1; k < 8; k++) table[k] = point_add<Ops>(table[k - 1], p2);
+    for (int k = 1; k < 8; k++) table[k] = G::add(table[k - 1], p2);
     auto select = [&](unsigned idx) {
-        Pt r = table[0];
-        for (unsigned k = 1; k < 8; k++) point_cmov<Ops>(r, table[k], uint64_t(((k ^ idx) | (0u - (k ^ idx))) >> 31) ^ 1u);
+        T r = table[0];
+        for (unsigned k = 1; k < 8; k++) G::cmov(r, table[k], uint64_t(((k ^ idx) | (0u - (k ^ idx))) >> 31) ^ 1u);
         return r;
     };
-    Pt r = select(nibble(4 * digits + 1) & 7u);
+    T r = select(nibble(4 * digits + 1) & 7u);
     for (size_t k = digits; k-- > 0;) {
         unsigned m = nibble(4 * k + 1);
         unsigned neg = ((m - 8u) >> 31) & 1u;  // m < 8: the digit is negative
         unsigned mask = 0u - neg;
         unsigned idx = ((7u - m) & mask) | ((m - 8u) & ~mask);  // (|digit| - 1)/2
-        Pt s = select(idx & 7u);
-        point_cmov<Ops>(s, point_neg<Ops>(s), neg);
-        r = point_dbl<Ops>(point_dbl<Ops>(point_dbl<Ops>(point_dbl<Ops>(r))));
-        r = point_add<Ops>(r, s);
+        T s = select(idx & 7u);
+        G::cmov(s, G::neg(s), neg);
+        r = G::dbl(G::dbl(G::dbl(G::dbl(r))));
+        r = G::add(r, s);
     }
-    Pt c = p;
-    point_cmov<Ops>(c, p2, odd);
-    return point_add<Ops>(r, point_neg<Ops>(c));
+    T c = p;
+    G::cmov(c, p2, odd);
+    return G::add(r, G::neg(c));
+}
+
+// The point group of Ops for signed_window_pow.
+template <class Ops, class Pt>
+struct PointGroup {
+    using T = Pt;
+    static Pt dbl(const Pt& p) { return point_dbl<Ops>(p); }
+    static Pt add(const Pt& p, const Pt& q) { return point_add<Ops>(p, q); }
+    static Pt neg(const Pt& p) { return point_neg<Ops>(p); }
+    static void cmov(Pt& r, const Pt& a, uint64_t c) { point_cmov<Ops>(r, a, c); }
+};
+
+template <class Ops, class Pt>
+Pt point_mul_windows(const Pt& p, const uint8_t* e, size_t len, size_t digits) {
+    return signed_window_pow<PointGroup<Ops, Pt>>(p, e, len, digits);
 }
 
 }  // namespace quillon::crypto::detail
