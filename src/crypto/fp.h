@@ -42,8 +42,9 @@ constexpr void reduce_once(uint64_t r[6], const uint64_t t[6]) {
     for (int i = 0; i < 6; i++) r[i] = (t[i] & keep) | (s[i] & ~keep);
 }
 
-// Montgomery product a·b·2^-384 mod p for a < 2^384, b < p. The top limb of p is
-// below 2^62, so the running sum never needs a seventh limb.
+// Montgomery product a·b·2^-384 mod p for a < p and b < 2^384 (b is only read
+// word by word). The top limb of p is below 2^62 and a < p, so the running sum
+// stays below 2p and never needs a seventh limb.
 constexpr void mont_mul(uint64_t r[6], const uint64_t a[6], const uint64_t b[6]) {
     uint64_t t[6] = {0, 0, 0, 0, 0, 0};
 #pragma GCC unroll 6
@@ -73,7 +74,7 @@ constexpr Fp fp_zero() { return Fp{{0, 0, 0, 0, 0, 0}}; }
 // Montgomery form of an integer given as six limbs below 2^384 (taken mod p).
 constexpr Fp fp_from_limbs(const uint64_t v[6]) {
     Fp r{};
-    fp_detail::mont_mul(r.l, v, fp_detail::kR2);
+    fp_detail::mont_mul(r.l, fp_detail::kR2, v);
     return r;
 }
 
