@@ -11,6 +11,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#if defined(__x86_64__)
+#include <x86intrin.h>
+#endif
 
 namespace quillon::crypto {
 
@@ -29,16 +33,56 @@ inline constexpr uint64_t kPInv = 0x89f3fffcfffcfffdULL;
 inline constexpr uint64_t kR2[6] = {0xf4df1f341c341746ULL, 0x0a76e6a609d104f1ULL, 0x8de5476c4c95b6d5ULL,
                                     0x67eb88a9939d83c0ULL, 0x9a793e85b519952dULL, 0x11988fe592cae3aaULL};
 
+// a + b + c with the carry out in c. On x86-64 the carry intrinsics give the
+// compiler's best add-with-carry chains; GCC does poorly with 128-bit sums.
+constexpr uint64_t addc(uint64_t a, uint64_t b, unsigned char& c) {
+#if defined(__x86_64__)
+    if (!std::is_constant_evaluated()) {
+        unsigned long long r;
+        c = _addcarry_u64(c, a, b, &r);
+        return r;
+    }
+#endif
+    u128 s = (u128)a + b + c;
+    c = (unsigned char)(s >> 64);
+    return (uint64_t)s;
+}
+
+// a - b - c with the borrow out in c.
+constexpr uint64_t subb(uint64_t a, uint64_t b, unsigned char& c) {
+#if defined(__x86_64__)
+    if (!std::is_constant_evaluated()) {
+        unsigned long long r;
+        c = _subborrow_u64(c, a, b, &r);
+        return r;
+    }
+#endif
+    u128 d = (u128)a - b - c;
+    c = (unsigned char)((d >> 64) & 1);
+    return (uint64_t)d;
+}
+
+// a·b + x + y as hi:lo (never overflows 128 bits).
+constexpr uint64_t mac(uint64_t a, uint64_t b, uint64_t x, uint64_t y, uint64_t& hi) {
+    u128 p = (u128)a * b;
+    uint64_t lo = (uint64_t)p, h = (uint64_t)(p >> 64);
+    unsigned char c = 0;
+    lo = addc(lo, x, c);
+    h = addc(h, 0, c);
+    c = 0;
+    lo = addc(lo, y, c);
+    hi = addc(h, 0, c);
+    return lo;
+}
+
 // r = t - p if t >= p, else t; t < 2p.
 constexpr void reduce_once(uint64_t r[6], const uint64_t t[6]) {
     uint64_t s[6];
-    uint64_t borrow = 0;
-    for (int i = 0; i < 6; i++) {
-        u128 d = (u128)t[i] - kP[i] - borrow;
-        s[i] = (uint64_t)d;
-        borrow = (uint64_t)(d >> 64) & 1;
-    }
-    uint64_t keep = 0 - borrow;  // all ones when t < p
+    unsigned char borrow = 0;
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; i++) s[i] = subb(t[i], kP[i], borrow);
+    uint64_t keep = 0 - uint64_t(borrow);  // all ones when t < p
+#pragma GCC unroll 6
     for (int i = 0; i < 6; i++) r[i] = (t[i] & keep) | (s[i] & ~keep);
 }
 
@@ -49,19 +93,14 @@ constexpr void mont_mul(uint64_t r[6], const uint64_t a[6], const uint64_t b[6])
     uint64_t t[6] = {0, 0, 0, 0, 0, 0};
 #pragma GCC unroll 6
     for (int i = 0; i < 6; i++) {
-        u128 c = (u128)a[0] * b[i] + t[0];
-        uint64_t lo = (uint64_t)c;
-        uint64_t carry = (uint64_t)(c >> 64);
+        uint64_t carry = 0, carry2 = 0;
+        uint64_t lo = mac(a[0], b[i], t[0], 0, carry);
         uint64_t m = lo * kPInv;
-        u128 c2 = (u128)m * kP[0] + lo;
-        uint64_t carry2 = (uint64_t)(c2 >> 64);
+        mac(m, kP[0], lo, 0, carry2);
 #pragma GCC unroll 5
         for (int j = 1; j < 6; j++) {
-            c = (u128)a[j] * b[i] + t[j] + carry;
-            carry = (uint64_t)(c >> 64);
-            c2 = (u128)m * kP[j] + (uint64_t)c + carry2;
-            carry2 = (uint64_t)(c2 >> 64);
-            t[j - 1] = (uint64_t)c2;
+            uint64_t x = mac(a[j], b[i], t[j], carry, carry);
+            t[j - 1] = mac(m, kP[j], x, carry2, carry2);
         }
         t[5] = carry + carry2;
     }
@@ -102,12 +141,9 @@ inline Fp fp_sqr(const Fp& a) { return fp_mul(a, a); }
 
 inline Fp fp_add(const Fp& a, const Fp& b) {
     uint64_t t[6];
-    uint64_t carry = 0;
-    for (int i = 0; i < 6; i++) {
-        u128 s = (u128)a.l[i] + b.l[i] + carry;
-        t[i] = (uint64_t)s;
-        carry = (uint64_t)(s >> 64);
-    }
+    unsigned char carry = 0;
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; i++) t[i] = fp_detail::addc(a.l[i], b.l[i], carry);
     Fp r;
     fp_detail::reduce_once(r.l, t);
     return r;
@@ -115,20 +151,14 @@ inline Fp fp_add(const Fp& a, const Fp& b) {
 
 inline Fp fp_sub(const Fp& a, const Fp& b) {
     uint64_t t[6];
-    uint64_t borrow = 0;
-    for (int i = 0; i < 6; i++) {
-        u128 d = (u128)a.l[i] - b.l[i] - borrow;
-        t[i] = (uint64_t)d;
-        borrow = (uint64_t)(d >> 64) & 1;
-    }
-    uint64_t mask = 0 - borrow;
-    uint64_t carry = 0;
+    unsigned char borrow = 0;
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; i++) t[i] = fp_detail::subb(a.l[i], b.l[i], borrow);
+    uint64_t mask = 0 - uint64_t(borrow);
+    unsigned char carry = 0;
     Fp r;
-    for (int i = 0; i < 6; i++) {
-        u128 s = (u128)t[i] + (fp_detail::kP[i] & mask) + carry;
-        r.l[i] = (uint64_t)s;
-        carry = (uint64_t)(s >> 64);
-    }
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; i++) r.l[i] = fp_detail::addc(t[i], fp_detail::kP[i] & mask, carry);
     return r;
 }
 
@@ -136,13 +166,11 @@ inline Fp fp_sub(const Fp& a, const Fp& b) {
 inline Fp fp_half(const Fp& a) {
     uint64_t mask = 0 - (a.l[0] & 1);
     uint64_t t[6];
-    uint64_t carry = 0;
-    for (int i = 0; i < 6; i++) {
-        u128 s = (u128)a.l[i] + (fp_detail::kP[i] & mask) + carry;
-        t[i] = (uint64_t)s;
-        carry = (uint64_t)(s >> 64);
-    }
+    unsigned char carry = 0;
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; i++) t[i] = fp_detail::addc(a.l[i], fp_detail::kP[i] & mask, carry);
     Fp r;
+#pragma GCC unroll 5
     for (int i = 0; i < 5; i++) r.l[i] = (t[i] >> 1) | (t[i + 1] << 63);
     r.l[5] = t[5] >> 1;
     return r;
@@ -153,12 +181,14 @@ inline Fp fp_dbl(const Fp& a) { return fp_add(a, a); }
 
 inline bool fp_is_zero(const Fp& a) {
     uint64_t acc = 0;
+#pragma GCC unroll 6
     for (int i = 0; i < 6; i++) acc |= a.l[i];
     return acc == 0;
 }
 
 inline bool fp_eq(const Fp& a, const Fp& b) {
     uint64_t acc = 0;
+#pragma GCC unroll 6
     for (int i = 0; i < 6; i++) acc |= a.l[i] ^ b.l[i];
     return acc == 0;
 }
@@ -166,6 +196,7 @@ inline bool fp_eq(const Fp& a, const Fp& b) {
 // r = c ? a : r, without a branch on c (c is 0 or 1).
 inline void fp_cmov(Fp& r, const Fp& a, uint64_t c) {
     uint64_t mask = 0 - c;
+#pragma GCC unroll 6
     for (int i = 0; i < 6; i++) r.l[i] ^= (r.l[i] ^ a.l[i]) & mask;
 }
 
