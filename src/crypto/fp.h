@@ -106,6 +106,94 @@ constexpr void mont_mul(uint64_t r[6], const uint64_t a[6], const uint64_t b[6])
     }
     reduce_once(r, t);
 }
+
+// Double-width product t = a·b (12 limbs), for lazy reduction.
+inline void mul_wide(uint64_t t[12], const uint64_t a[6], const uint64_t b[6]) {
+    uint64_t carry = 0;
+#pragma GCC unroll 6
+    for (int j = 0; j < 6; j++) t[j] = mac(a[0], b[j], 0, carry, carry);
+    t[6] = carry;
+#pragma GCC unroll 5
+    for (int i = 1; i < 6; i++) {
+        carry = 0;
+#pragma GCC unroll 6
+        for (int j = 0; j < 6; j++) t[i + j] = mac(a[i], b[j], t[i + j], carry, carry);
+        t[i + 6] = carry;
+    }
+}
+
+// Double-width square t = a^2: the cross products once, doubled, plus the squares.
+inline void sqr_wide(uint64_t t[12], const uint64_t a[6]) {
+    uint64_t carry;
+    for (int k = 0; k < 12; k++) t[k] = 0;
+#pragma GCC unroll 5
+    for (int i = 0; i < 5; i++) {
+        carry = 0;
+#pragma GCC unroll 5
+        for (int j = i + 1; j < 6; j++) t[i + j] = mac(a[i], a[j], t[i + j], carry, carry);
+        t[i + 6] = carry;
+    }
+    // double
+    uint64_t top = 0;
+#pragma GCC unroll 12
+    for (int k = 0; k < 12; k++) {
+        uint64_t v = t[k];
+        t[k] = (v << 1) | top;
+        top = v >> 63;
+    }
+    // add the squares
+    unsigned char c = 0;
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; i++) {
+        u128 sq = (u128)a[i] * a[i];
+        t[2 * i] = addc(t[2 * i], (uint64_t)sq, c);
+        t[2 * i + 1] = addc(t[2 * i + 1], (uint64_t)(sq >> 64), c);
+    }
+}
+
+// Montgomery reduction r = t·2^-384 mod p for t < p·2^384.
+inline void redc(uint64_t r[6], uint64_t t[12]) {
+    unsigned char hi = 0;
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; i++) {
+        uint64_t m = t[i] * kPInv;
+        uint64_t carry = 0;
+#pragma GCC unroll 6
+        for (int j = 0; j < 6; j++) t[i + j] = mac(m, kP[j], t[i + j], carry, carry);
+        unsigned char c = hi;
+        t[i + 6] = addc(t[i + 6], carry, c);
+        hi = c;
+    }
+    reduce_once(r, t + 6);
+}
+
+// Double-width t = a - b, plus p·2^384 when that is negative (a, b < p·2^384).
+inline void sub_wide(uint64_t t[12], const uint64_t a[12], const uint64_t b[12]) {
+    unsigned char borrow = 0;
+#pragma GCC unroll 12
+    for (int k = 0; k < 12; k++) t[k] = subb(a[k], b[k], borrow);
+    uint64_t mask = 0 - uint64_t(borrow);
+    unsigned char c = 0;
+#pragma GCC unroll 6
+    for (int k = 0; k < 6; k++) t[6 + k] = addc(t[6 + k], kP[k] & mask, c);
+}
+
+// Double-width t = a - b - c for a >= b + c.
+inline void sub2_wide(uint64_t t[12], const uint64_t a[12], const uint64_t b[12], const uint64_t c[12]) {
+    unsigned char borrow = 0;
+#pragma GCC unroll 12
+    for (int k = 0; k < 12; k++) t[k] = subb(a[k], b[k], borrow);
+    borrow = 0;
+#pragma GCC unroll 12
+    for (int k = 0; k < 12; k++) t[k] = subb(t[k], c[k], borrow);
+}
+
+// Sum of two values below p without reduction (below 2p < 2^382).
+inline void add_lazy(uint64_t r[6], const uint64_t a[6], const uint64_t b[6]) {
+    unsigned char c = 0;
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; i++) r[i] = addc(a[i], b[i], c);
+}
 }  // namespace fp_detail
 
 constexpr Fp fp_zero() { return Fp{{0, 0, 0, 0, 0, 0}}; }
@@ -137,7 +225,13 @@ inline Fp fp_mul(const Fp& a, const Fp& b) {
     return r;
 }
 
-inline Fp fp_sqr(const Fp& a) { return fp_mul(a, a); }
+inline Fp fp_sqr(const Fp& a) {
+    uint64_t t[12];
+    fp_detail::sqr_wide(t, a.l);
+    Fp r;
+    fp_detail::redc(r.l, t);
+    return r;
+}
 
 inline Fp fp_add(const Fp& a, const Fp& b) {
     uint64_t t[6];

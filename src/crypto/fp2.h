@@ -25,10 +25,19 @@ inline Fp2 fp2_conj(const Fp2& a) { return Fp2{a.c0, fp_neg(a.c1)}; }
 inline Fp2 fp2_mul_fp(const Fp2& a, const Fp& b) { return Fp2{fp_mul(a.c0, b), fp_mul(a.c1, b)}; }
 
 inline Fp2 fp2_mul(const Fp2& a, const Fp2& b) {
-    Fp t0 = fp_mul(a.c0, b.c0);
-    Fp t1 = fp_mul(a.c1, b.c1);
-    Fp t2 = fp_mul(fp_add(a.c0, a.c1), fp_add(b.c0, b.c1));
-    return Fp2{fp_sub(t0, t1), fp_sub(t2, fp_add(t0, t1))};
+    // Karatsuba with lazy reduction: three double-width products, two reductions.
+    uint64_t t0[12], t1[12], t2[12], sa[6], sb[6];
+    fp_detail::mul_wide(t0, a.c0.l, b.c0.l);
+    fp_detail::mul_wide(t1, a.c1.l, b.c1.l);
+    fp_detail::add_lazy(sa, a.c0.l, a.c1.l);
+    fp_detail::add_lazy(sb, b.c0.l, b.c1.l);
+    fp_detail::mul_wide(t2, sa, sb);
+    fp_detail::sub2_wide(t2, t2, t0, t1);  // a0·b1 + a1·b0 < 2p^2
+    fp_detail::sub_wide(t0, t0, t1);       // a0·b0 - a1·b1, made non-negative
+    Fp2 r;
+    fp_detail::redc(r.c0.l, t0);
+    fp_detail::redc(r.c1.l, t2);
+    return r;
 }
 
 inline Fp2 fp2_sqr(const Fp2& a) {
