@@ -122,35 +122,6 @@ inline void mul_wide(uint64_t t[12], const uint64_t a[6], const uint64_t b[6]) {
     }
 }
 
-// Double-width square t = a^2: the cross products once, doubled, plus the squares.
-inline void sqr_wide(uint64_t t[12], const uint64_t a[6]) {
-    uint64_t carry;
-    for (int k = 0; k < 12; k++) t[k] = 0;
-#pragma GCC unroll 5
-    for (int i = 0; i < 5; i++) {
-        carry = 0;
-#pragma GCC unroll 5
-        for (int j = i + 1; j < 6; j++) t[i + j] = mac(a[i], a[j], t[i + j], carry, carry);
-        t[i + 6] = carry;
-    }
-    // double
-    uint64_t top = 0;
-#pragma GCC unroll 12
-    for (int k = 0; k < 12; k++) {
-        uint64_t v = t[k];
-        t[k] = (v << 1) | top;
-        top = v >> 63;
-    }
-    // add the squares
-    unsigned char c = 0;
-#pragma GCC unroll 6
-    for (int i = 0; i < 6; i++) {
-        u128 sq = (u128)a[i] * a[i];
-        t[2 * i] = addc(t[2 * i], (uint64_t)sq, c);
-        t[2 * i + 1] = addc(t[2 * i + 1], (uint64_t)(sq >> 64), c);
-    }
-}
-
 // Montgomery reduction r = t·2^-384 mod p for t < p·2^384.
 inline void redc(uint64_t r[6], uint64_t t[12]) {
     unsigned char hi = 0;
@@ -225,13 +196,7 @@ inline Fp fp_mul(const Fp& a, const Fp& b) {
     return r;
 }
 
-inline Fp fp_sqr(const Fp& a) {
-    uint64_t t[12];
-    fp_detail::sqr_wide(t, a.l);
-    Fp r;
-    fp_detail::redc(r.l, t);
-    return r;
-}
+inline Fp fp_sqr(const Fp& a) { return fp_mul(a, a); }
 
 inline Fp fp_add(const Fp& a, const Fp& b) {
     uint64_t t[6];
