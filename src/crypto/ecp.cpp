@@ -43,7 +43,7 @@ Fp curve_rhs(const Fp& x) { return fp_add(fp_mul(fp_sqr(x), x), kB); }
 
 bool setx_fp(Ecp& r, const Fp& x, int parity) {
     Fp rhs = curve_rhs(x);
-    if (!fp_is_square(rhs)) {
+    if (!fp_is_square_vartime(rhs)) {
         r = ecp_infinity();
         return false;
     }
@@ -92,8 +92,11 @@ Ecp ecp_mapit(const uint8_t* h, size_t len) {
         bool found = setx_fp(p, x, 0);
         x = fp_add(x, kFpOne);
         if (!found) continue;
-        p = ecp_mul(p, kH1, sizeof kH1);
-        if (!ecp_is_inf(p)) return p;
+        // The point and h1 are public here, so the affine step may take variable time.
+        p = detail::point_mul_windows<G1Ops>(p, kH1, sizeof kH1, 2 * sizeof kH1);
+        if (ecp_is_inf(p)) continue;
+        Fp zi = fp_inv_vartime(p.z);
+        return Ecp{fp_mul(p.x, zi), fp_mul(p.y, zi), kFpOne};
     }
 }
 

@@ -133,7 +133,10 @@ Ecp2 ecp2_mapit(const uint8_t* h, size_t len) {
     bb = ecp2_sub(ecp2_sub(bb, a), q);
     a = ecp2_psi(ecp2_sub(a, q));
     q = ecp2_psi(ecp2_psi(ecp2_dbl(q)));
-    return ecp2_affine(ecp2_add(ecp2_add(q, bb), a));
+    q = ecp2_add(ecp2_add(q, bb), a);
+    if (ecp2_is_inf(q)) return q;
+    Fp2 zi = fp2_inv_vartime(q.z);
+    return Ecp2{fp2_mul(q.x, zi), fp2_mul(q.y, zi), kFp2One};
 }
 
 size_t ecp2_to_bytes(uint8_t out[192], const Ecp2& p) {

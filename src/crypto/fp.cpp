@@ -1,5 +1,7 @@
 #include "crypto/fp.h"
 
+#include <utility>
+
 namespace quillon::crypto {
 
 namespace {
@@ -94,6 +96,88 @@ Fp fp_pow_vartime(const Fp& a, const uint64_t* e, size_t limbs) {
         }
     }
     return r;
+}
+
+namespace {
+
+using Limbs = uint64_t[6];
+
+bool limbs_is_zero(const Limbs a) { return (a[0] | a[1] | a[2] | a[3] | a[4] | a[5]) == 0; }
+bool limbs_is_one(const Limbs a) { return a[0] == 1 && (a[1] | a[2] | a[3] | a[4] | a[5]) == 0; }
+
+// a >>= k for 0 < k < 64
+void limbs_shr(Limbs a, int k) {
+    for (int i = 0; i < 5; i++) a[i] = (a[i] >> k) | (a[i + 1] << (64 - k));
+    a[5] >>= k;
+}
+
+bool limbs_geq(const Limbs a, const Limbs b) {
+    for (int i = 5; i >= 0; i--)
+        if (a[i] != b[i]) return a[i] > b[i];
+    return true;
+}
+
+void limbs_sub(Limbs a, const Limbs b) {
+    unsigned char borrow = 0;
+    for (int i = 0; i < 6; i++) a[i] = fp_detail::subb(a[i], b[i], borrow);
+}
+
+}  // namespace
+
+Fp fp_inv_vartime(const Fp& a) {
+    // Invariant x1·a ≡ u·c and x2·a ≡ v·c (mod p), with c = 2^768 so that the
+    // result c·(a·2^384)^-1 is the Montgomery form of the inverse. Halving and
+    // subtraction mod p do not care about the Montgomery scale.
+    if (fp_is_zero(a)) return fp_zero();
+    uint64_t u[6], v[6];
+    Fp x1, x2 = fp_zero();
+    for (int i = 0; i < 6; i++) {
+        u[i] = a.l[i];
+        v[i] = fp_detail::kP[i];
+        x1.l[i] = fp_detail::kR2[i];
+    }
+    while (!limbs_is_one(u) && !limbs_is_one(v)) {
+        while (!(u[0] & 1)) {
+            limbs_shr(u, 1);
+            x1 = fp_half(x1);
+        }
+        while (!(v[0] & 1)) {
+            limbs_shr(v, 1);
+            x2 = fp_half(x2);
+        }
+        if (limbs_geq(u, v)) {
+            limbs_sub(u, v);
+            x1 = fp_sub(x1, x2);
+        } else {
+            limbs_sub(v, u);
+            x2 = fp_sub(x2, x1);
+        }
+    }
+    return limbs_is_one(u) ? x1 : x2;
+}
+
+bool fp_is_square_vartime(const Fp& a) {
+    // (a·2^384 / p) = (a / p), since 2^384 is a square. Binary Jacobi symbol.
+    uint64_t x[6], n[6];
+    for (int i = 0; i < 6; i++) {
+        x[i] = a.l[i];
+        n[i] = fp_detail::kP[i];
+    }
+    int t = 1;
+    while (!limbs_is_zero(x)) {
+        int z = __builtin_ctzll(x[0] ? x[0] : 1);
+        if (x[0] == 0) z = 63;  // shift a limb's worth in steps below 64
+        if (z) limbs_shr(x, z);
+        unsigned n8 = unsigned(n[0] & 7);
+        if ((z & 1) && (n8 == 3 || n8 == 5)) t = -t;
+        if (!(x[0] & 1)) continue;
+        if (!limbs_geq(x, n)) {
+            for (int i = 0; i < 6; i++) std::swap(x[i], n[i]);
+            if ((x[0] & 3) == 3 && (n[0] & 3) == 3) t = -t;
+        }
+        limbs_sub(x, n);
+    }
+    return limbs_is_one(n) && t == 1;
 }
 
 Fp fp_inv(const Fp& a) { return fp_pow_vartime(a, kPMinus2, 6); }

@@ -286,6 +286,12 @@ Fp fp_sqrt(const Fp& a);
 // True exactly when a is a non-zero square (Legendre symbol 1).
 bool fp_is_square(const Fp& a);
 
+// For public values only (their time depends on a): a^-1 by the binary
+// extended Euclidean algorithm (0 gives 0), and the quadratic character
+// (true for a non-zero square) by the binary Jacobi symbol.
+Fp fp_inv_vartime(const Fp& a);
+bool fp_is_square_vartime(const Fp& a);
+
 // a^e for a public exponent given as limbs (least significant first).
 Fp fp_pow_vartime(const Fp& a, const uint64_t* e, size_t limbs);
 

@@ -77,13 +77,6 @@ Fp12 cyclotomic_pow_u_abs(const Fp12& x, int shift) {
 Fp12 pow_u(const Fp12& x) { return fp12_conj(cyclotomic_pow_u_abs(x, 0)); }
 Fp12 pow_u_half(const Fp12& x) { return fp12_conj(cyclotomic_pow_u_abs(x, 1)); }
 
-struct GtGroup {
-    using T = Fp12;
-    static Fp12 dbl(const Fp12& a) { return fp12_cyclotomic_sqr(a); }
-    static Fp12 add(const Fp12& a, const Fp12& b) { return fp12_mul(a, b); }
-    static Fp12 neg(const Fp12& a) { return fp12_conj(a); }
-    static void cmov(Fp12& r, const Fp12& a, uint64_t c) { fp12_cmov(r, a, c); }
-};
 
 // e mod r as 32 big-endian bytes, by shift-and-subtract in constant time.
 void reduce_mod_r(uint8_t out[32], const uint8_t* e, size_t len) {
@@ -121,6 +114,57 @@ Fp12 plain_pow(const Fp12& x, const uint8_t* e, size_t len) {
         r = fp12_sqr(fp12_sqr(fp12_sqr(fp12_sqr(r))));
         Fp12 s = table[0];
         for (unsigned k = 1; k < 16; k++) fp12_cmov(s, table[k], uint64_t(((k ^ nib) | (0u - (k ^ nib))) >> 31) ^ 1u);
+        r = fp12_mul(r, s);
+    }
+    return r;
+}
+
+// q = a / |u| and the remainder, for a 256-bit a (four limbs, least
+// significant first), by restoring division in constant time.
+uint64_t divmod_u_abs(uint64_t q[4], const uint64_t a[4]) {
+    u128 rem = 0;
+    for (int k = 0; k < 4; k++) q[k] = 0;
+    for (int i = 255; i >= 0; i--) {
+        rem = (rem << 1) | ((a[i / 64] >> (i % 64)) & 1);
+        u128 d = rem - kUAbs;
+        uint64_t ge = 1 ^ uint64_t(d >> 127);  // rem >= |u| (rem < 2|u| < 2^65)
+        u128 mask = 0 - (u128)ge;
+        rem = (d & mask) | (rem & ~mask);
+        q[i / 64] |= ge << (i % 64);
+    }
+    return (uint64_t)rem;
+}
+
+// x^e for x in GT and e < r (32 big-endian bytes): e = d0 + d1·|u| + d2·|u|^2 + d3·|u|^3
+// with 64-bit digits, and x^(|u|^k) = conj^k(frob^k(x)) since x^p = x^u in GT.
+// Joint square-and-multiply over the four digits with a table of the 16 products.
+Fp12 gt_pow_gls(const Fp12& x, const uint8_t e[32]) {
+    uint64_t a[4], q[4];
+    for (int k = 0; k < 4; k++) {
+        a[k] = 0;
+        for (int j = 0; j < 8; j++) a[k] |= uint64_t(e[31 - 8 * k - j]) << (8 * j);
+    }
+    uint64_t d[4];
+    for (int k = 0; k < 3; k++) {
+        d[k] = divmod_u_abs(q, a);
+        for (int j = 0; j < 4; j++) a[j] = q[j];
+    }
+    d[3] = a[0];  // below 2^64 because e < r
+    Fp12 g[4] = {x, fp12_conj(fp12_frob(x, 1)), fp12_frob(x, 2), fp12_conj(fp12_frob(x, 3))};
+    Fp12 table[16];
+    table[0] = kFp12One;
+    for (int m = 1; m < 16; m++) {
+        int low = m & -m;
+        int k = low == 1 ? 0 : low == 2 ? 1 : low == 4 ? 2 : 3;
+        table[m] = (m == low) ? g[k] : fp12_mul(table[m ^ low], g[k]);
+    }
+    Fp12 r = kFp12One;
+    for (int bit = 63; bit >= 0; bit--) {
+        if (bit != 63) r = fp12_cyclotomic_sqr(r);
+        unsigned m = unsigned((d[0] >> bit) & 1) | unsigned(((d[1] >> bit) & 1) << 1) |
+                     unsigned(((d[2] >> bit) & 1) << 2) | unsigned(((d[3] >> bit) & 1) << 3);
+        Fp12 s = table[0];
+        for (unsigned k = 1; k < 16; k++) fp12_cmov(s, table[k], uint64_t(((k ^ m) | (0u - (k ^ m))) >> 31) ^ 1u);
         r = fp12_mul(r, s);
     }
     return r;
@@ -179,7 +223,7 @@ Fp12 gt_pow(const Fp12& x, const uint8_t* e, size_t len) {
     if (gt_is_member(x)) {
         uint8_t er[32];
         reduce_mod_r(er, e, len);
-        return detail::signed_window_pow<GtGroup>(x, er, sizeof er, 2 * sizeof er);
+        return gt_pow_gls(x, er);
     }
     return plain_pow(x, e, len);
 }
