@@ -1,6 +1,7 @@
 #include "crypto/ecp2.h"
 
 #include "crypto/weierstrass.h"
+#include "crypto/fp.h"
 
 namespace quillon::crypto {
 
@@ -79,6 +80,76 @@ size_t odd_successor_bits(const uint8_t* e, size_t len) {
     return 0;
 }
 
+// q = a / |u| and the remainder, for a 256-bit a (four limbs, least
+// significant first), by restoring division in constant time.
+uint64_t divmod_u_abs(uint64_t q[4], const uint64_t a[4]) {
+    u128 rem = 0;
+    for (int k = 0; k < 4; k++) q[k] = 0;
+    for (int i = 255; i >= 0; i--) {
+        rem = (rem << 1) | ((a[i / 64] >> (i % 64)) & 1);
+        u128 d = rem - kUAbs;
+        uint64_t ge = 1 ^ uint64_t(d >> 127);  // rem >= |u| (rem < 2|u| < 2^65)
+        u128 mask = 0 - (u128)ge;
+        rem = (d & mask) | (rem & ~mask);
+        q[i / 64] |= ge << (i % 64);
+    }
+    return (uint64_t)rem;
+}
+
+// e mod r as four limbs, by shift-and-subtract in constant time.
+void reduce_mod_r(uint64_t out[4], const uint8_t* e, size_t len) {
+    uint64_t r[4], rem[5] = {0, 0, 0, 0, 0};
+    for (int i = 0; i < 4; i++) {
+        r[i] = 0;
+        for (int j = 0; j < 8; j++) r[i] |= uint64_t(kR[31 - 8 * i - j]) << (8 * j);
+    }
+    for (size_t i = 0; i < 8 * len; i++) {
+        unsigned bit = (e[i / 8] >> (7 - i % 8)) & 1;
+        for (int k = 4; k > 0; k--) rem[k] = (rem[k] << 1) | (rem[k - 1] >> 63);
+        rem[0] = (rem[0] << 1) | bit;
+        uint64_t d[5];
+        unsigned char borrow = 0;
+        for (int k = 0; k < 5; k++) d[k] = fp_detail::subb(rem[k], k < 4 ? r[k] : 0, borrow);
+        uint64_t keep = 0 - uint64_t(borrow);
+        for (int k = 0; k < 5; k++) rem[k] = (rem[k] & keep) | (d[k] & ~keep);
+    }
+    for (int k = 0; k < 4; k++) out[k] = rem[k];
+}
+
+// e·P for P in G2. There ψ(P) = u·P, so with e mod r = d0 + d1·|u| + d2·|u|^2 + d3·|u|^3
+// (64-bit digits) e·P = d0·P + d1·(-ψ(P)) + d2·ψ^2(P) + d3·(-ψ^3(P)): a joint
+// double-and-add over the four digits with a table of the 16 subset sums,
+// selected in constant time.
+Ecp2 mul_g2_gls(const Ecp2& p, const uint8_t* e, size_t len) {
+    uint64_t a[4], q[4], d[4];
+    reduce_mod_r(a, e, len);
+    for (int k = 0; k < 3; k++) {
+        d[k] = divmod_u_abs(q, a);
+        for (int j = 0; j < 4; j++) a[j] = q[j];
+    }
+    d[3] = a[0];  // below 2^64 because e mod r < r
+    Ecp2 psi1 = ecp2_psi(p), psi2 = ecp2_psi(psi1), psi3 = ecp2_psi(psi2);
+    Ecp2 g[4] = {p, ecp2_neg(psi1), psi2, ecp2_neg(psi3)};
+    Ecp2 table[16];
+    table[0] = ecp2_infinity();
+    for (int m = 1; m < 16; m++) {
+        int low = m & -m;
+        int k = low == 1 ? 0 : low == 2 ? 1 : low == 4 ? 2 : 3;
+        table[m] = (m == low) ? g[k] : ecp2_add(table[m ^ low], g[k]);
+    }
+    Ecp2 r = ecp2_infinity();
+    for (int bit = 63; bit >= 0; bit--) {
+        r = ecp2_dbl(r);
+        unsigned m = unsigned((d[0] >> bit) & 1) | unsigned(((d[1] >> bit) & 1) << 1) |
+                     unsigned(((d[2] >> bit) & 1) << 2) | unsigned(((d[3] >> bit) & 1) << 3);
+        Ecp2 s = table[0];
+        for (unsigned k = 1; k < 16; k++)
+            detail::point_cmov<G2Ops>(s, table[k], uint64_t(((k ^ m) | (0u - (k ^ m))) >> 31) ^ 1u);
+        r = ecp2_add(r, s);
+    }
+    return r;
+}
+
 }  // namespace
 
 Ecp2 ecp2_infinity() { return Ecp2{fp2_zero(), kFp2One, fp2_zero()}; }
@@ -101,7 +172,8 @@ bool ecp2_eq(const Ecp2& p, const Ecp2& q) { return detail::point_eq<G2Ops>(p, q
 
 Ecp2 ecp2_mul(const Ecp2& p, const uint8_t* e, size_t len) {
     if (ecp2_is_inf(p)) return p;
-    Ecp2 r = detail::point_mul_windows<G2Ops>(p, e, len, 2 * len);
+    // Points of G2 take the endomorphism split; its result is the same point.
+    Ecp2 r = ecp2_in_g2(p) ? mul_g2_gls(p, e, len) : detail::point_mul_windows<G2Ops>(p, e, len, 2 * len);
     if (ecp2_is_inf(r)) {
         // The stored Y of an infinite result depends on the window count.
         size_t nb = 1 + (odd_successor_bits(e, len) + 3) / 4;
@@ -168,6 +240,12 @@ bool ecp2_from_bytes(Ecp2& r, const uint8_t* in, size_t len) {
     return true;
 }
 
-bool ecp2_in_g2(const Ecp2& p) { return ecp2_is_inf(ecp2_mul(p, kR, sizeof kR)); }
+bool ecp2_in_g2(const Ecp2& p) {
+    // ψ(P) = u·P exactly for P in G2: write P = P_r + Q with Q of order dividing
+    // h2; ψ(Q) = u·Q and ψ^2 - (u + 1)ψ + p = 0 give (p - u)·Q = h1·r·Q = 0, and
+    // gcd(h2, h1·r) = 1, so Q = 0.
+    if (!ecp2_on_curve(p)) return false;
+    return ecp2_eq(ecp2_psi(p), ecp2_neg(mul_u_abs(p)));
+}
 
 }  // namespace quillon::crypto

@@ -42,9 +42,10 @@ bool ecp2_eq(const Ecp2& p, const Ecp2& q);
 
 // e·P for the whole integer e (big-endian, `len` bytes, any length), for every
 // point of the twist. A finite result is affine. The time depends on `len`
-// only, except when the result is infinity: that is then recomputed with the
-// reference library's window count so that its stored Y is the library's.
-// An infinite P is returned unchanged.
+// and on P (points of G2 take a faster, equal-valued endomorphism path), never
+// on e's value, except when the result is infinity: that is then recomputed
+// with the reference library's window count so that its stored Y is the
+// library's. An infinite P is returned unchanged.
 Ecp2 ecp2_mul(const Ecp2& p, const uint8_t* e, size_t len);
 
 // The untwist-Frobenius-twist endomorphism ψ.
@@ -63,7 +64,7 @@ size_t ecp2_to_bytes(uint8_t out[192], const Ecp2& p);
 // twist (no subgroup check). r is untouched on failure.
 bool ecp2_from_bytes(Ecp2& r, const uint8_t* in, size_t len);
 
-// True when r·P is infinity (P lies in G2).
+// True when P lies in G2 (r·P is infinity), decided through ψ(P) = u·P.
 bool ecp2_in_g2(const Ecp2& p);
 
 }  // namespace quillon::crypto

@@ -214,6 +214,17 @@ TEST(Ecp2, PsiActsAsUOnG2) {
     EXPECT_TRUE(ecp2_on_curve(ecp2_psi(outside)));
 }
 
+TEST(Ecp2, MembershipTestAgreesWithTheGroupOrder) {
+    auto r = unhex(kRHex);
+    Ecp2 g = ecp2_generator();
+    Ecp2 outside = off_subgroup_point();
+    std::vector<uint8_t> h(64, 7);
+    Ecp2 mapped = ecp2_mapit(h.data(), h.size());
+    for (const Ecp2& p : {g, outside, mapped, ecp2_add(g, outside), ecp2_dbl(mapped), ecp2_infinity()}) {
+        EXPECT_EQ(ecp2_in_g2(p), ecp2_is_inf(mul_reference(p, r)));
+    }
+}
+
 TEST(Ecp2, MapitLandsInG2) {
     for (uint8_t seed : {1, 2, 3}) {
         std::vector<uint8_t> h(64, seed);
