@@ -117,9 +117,8 @@ void reduce_mod_r(uint64_t out[4], const uint8_t* e, size_t len) {
 }
 
 // e·P for P in G2. There ψ(P) = u·P, so with e mod r = d0 + d1·|u| + d2·|u|^2 + d3·|u|^3
-// (64-bit digits) e·P = d0·P + d1·(-ψ(P)) + d2·ψ^2(P) + d3·(-ψ^3(P)): a joint
-// double-and-add over the four digits with a table of the 16 subset sums,
-// selected in constant time.
+// (64-bit digits) e·P = d0·P + d1·(-ψ(P)) + d2·ψ^2(P) + d3·(-ψ^3(P)), by the
+// sign-aligned joint double-and-add.
 Ecp2 mul_g2_gls(const Ecp2& p, const uint8_t* e, size_t len) {
     uint64_t a[4], q[4], d[4];
     reduce_mod_r(a, e, len);
@@ -130,24 +129,7 @@ Ecp2 mul_g2_gls(const Ecp2& p, const uint8_t* e, size_t len) {
     d[3] = a[0];  // below 2^64 because e mod r < r
     Ecp2 psi1 = ecp2_psi(p), psi2 = ecp2_psi(psi1), psi3 = ecp2_psi(psi2);
     Ecp2 g[4] = {p, ecp2_neg(psi1), psi2, ecp2_neg(psi3)};
-    Ecp2 table[16];
-    table[0] = ecp2_infinity();
-    for (int m = 1; m < 16; m++) {
-        int low = m & -m;
-        int k = low == 1 ? 0 : low == 2 ? 1 : low == 4 ? 2 : 3;
-        table[m] = (m == low) ? g[k] : ecp2_add(table[m ^ low], g[k]);
-    }
-    Ecp2 r = ecp2_infinity();
-    for (int bit = 63; bit >= 0; bit--) {
-        r = ecp2_dbl(r);
-        unsigned m = unsigned((d[0] >> bit) & 1) | unsigned(((d[1] >> bit) & 1) << 1) |
-                     unsigned(((d[2] >> bit) & 1) << 2) | unsigned(((d[3] >> bit) & 1) << 3);
-        Ecp2 s = table[0];
-        for (unsigned k = 1; k < 16; k++)
-            detail::point_cmov<G2Ops>(s, table[k], uint64_t(((k ^ m) | (0u - (k ^ m))) >> 31) ^ 1u);
-        r = ecp2_add(r, s);
-    }
-    return r;
+    return detail::sac_pow4<detail::PointGroup<G2Ops, Ecp2>>(g, d);
 }
 
 }  // namespace

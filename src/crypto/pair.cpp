@@ -62,6 +62,14 @@ void addition_step(Proj& t, Fp2& o0, Fp2& o1, Fp2& o4, const Fp2& xq, const Fp2&
     t.z = fp2_mul(t.z, e);
 }
 
+struct GtGroup {
+    using T = Fp12;
+    static Fp12 dbl(const Fp12& a) { return fp12_cyclotomic_sqr(a); }
+    static Fp12 add(const Fp12& a, const Fp12& b) { return fp12_mul(a, b); }
+    static Fp12 neg(const Fp12& a) { return fp12_conj(a); }
+    static void cmov(Fp12& r, const Fp12& a, uint64_t c) { fp12_cmov(r, a, c); }
+};
+
 // x^|u| for x in the cyclotomic subgroup.
 Fp12 cyclotomic_pow_u_abs(const Fp12& x, int shift) {
     const uint64_t e = kUAbs >> shift;
@@ -137,7 +145,8 @@ uint64_t divmod_u_abs(uint64_t q[4], const uint64_t a[4]) {
 
 // x^e for x in GT and e < r (32 big-endian bytes): e = d0 + d1·|u| + d2·|u|^2 + d3·|u|^3
 // with 64-bit digits, and x^(|u|^k) = conj^k(frob^k(x)) since x^p = x^u in GT.
-// Joint square-and-multiply over the four digits with a table of the 16 products.
+// Joint sign-aligned square-and-multiply over the four digits (conjugation is
+// the inverse in GT).
 Fp12 gt_pow_gls(const Fp12& x, const uint8_t e[32]) {
     uint64_t a[4], q[4];
     for (int k = 0; k < 4; k++) {
@@ -151,23 +160,7 @@ Fp12 gt_pow_gls(const Fp12& x, const uint8_t e[32]) {
     }
     d[3] = a[0];  // below 2^64 because e < r
     Fp12 g[4] = {x, fp12_conj(fp12_frob(x, 1)), fp12_frob(x, 2), fp12_conj(fp12_frob(x, 3))};
-    Fp12 table[16];
-    table[0] = kFp12One;
-    for (int m = 1; m < 16; m++) {
-        int low = m & -m;
-        int k = low == 1 ? 0 : low == 2 ? 1 : low == 4 ? 2 : 3;
-        table[m] = (m == low) ? g[k] : fp12_mul(table[m ^ low], g[k]);
-    }
-    Fp12 r = kFp12One;
-    for (int bit = 63; bit >= 0; bit--) {
-        if (bit != 63) r = fp12_cyclotomic_sqr(r);
-        unsigned m = unsigned((d[0] >> bit) & 1) | unsigned(((d[1] >> bit) & 1) << 1) |
-                     unsigned(((d[2] >> bit) & 1) << 2) | unsigned(((d[3] >> bit) & 1) << 3);
-        Fp12 s = table[0];
-        for (unsigned k = 1; k < 16; k++) fp12_cmov(s, table[k], uint64_t(((k ^ m) | (0u - (k ^ m))) >> 31) ^ 1u);
-        r = fp12_mul(r, s);
-    }
-    return r;
+    return detail::sac_pow4<GtGroup>(g, d);
 }
 
 }  // namespace

@@ -147,6 +147,60 @@ typename G::T signed_window_pow(const typename G::T& p, const uint8_t* e, size_t
     return G::add(r, G::neg(c));
 }
 
+// g0^d0 · g1^d1 · g2^d2 · g3^d3 for 64-bit digits, in a group G (static dbl, add,
+// neg, cmov on G::T), by the sign-aligned joint recoding: d0 is made odd
+// (corrected at the end), its bits give a ±1 sign per position, and the other
+// digits are recoded to digits in {0, ±1} with that sign. One square and one
+// product from a table of the 8 products g0·g1^b1·g2^b2·g3^b3 per bit; the
+// time does not depend on the digits.
+template <class G>
+typename G::T sac_pow4(const typename G::T g[4], const uint64_t d[4]) {
+    using T = typename G::T;
+    constexpr int nb = 65;  // bits of d0 + 1 (d0 < 2^64), plus the leading sign digit
+    T table[8];
+    table[0] = g[0];
+    for (int m = 1; m < 8; m++) {
+        int low = m & -m;
+        int k = low == 1 ? 1 : low == 2 ? 2 : 3;
+        table[m] = G::add(table[m ^ low], g[k]);
+    }
+    // t0 = d0 + 1 if d0 is even (a 65-bit value as t0hi:t0lo).
+    const uint64_t even = 1 ^ (d[0] & 1);
+    unsigned __int128 t[4] = {(unsigned __int128)d[0] + even, d[1], d[2], d[3]};
+    int8_t sign[nb];
+    uint8_t index[nb];
+    for (int k = 0; k < nb - 1; k++) {
+        t[0] >>= 1;
+        sign[k] = int8_t(2 * int(t[0] & 1) - 1);
+    }
+    sign[nb - 1] = 1;
+    for (int k = 0; k < nb; k++) {
+        unsigned w = 0;
+        const unsigned neg = unsigned(sign[k] < 0);
+        for (int j = 1; j < 4; j++) {
+            unsigned bit = unsigned(t[j] & 1);
+            t[j] >>= 1;
+            t[j] += bit & neg;  // a digit -1 borrows from the next position
+            w |= bit << (j - 1);
+        }
+        index[k] = uint8_t(w);
+    }
+    auto select = [&](unsigned idx, unsigned neg) {
+        T r = table[0];
+        for (unsigned k = 1; k < 8; k++) G::cmov(r, table[k], uint64_t(((k ^ idx) | (0u - (k ^ idx))) >> 31) ^ 1u);
+        G::cmov(r, G::neg(r), neg);
+        return r;
+    };
+    T r = select(index[nb - 1], 0);
+    for (int k = nb - 2; k >= 0; k--) {
+        r = G::dbl(r);
+        r = G::add(r, select(index[k], unsigned(sign[k] < 0)));
+    }
+    T corrected = G::add(r, G::neg(g[0]));
+    G::cmov(r, corrected, even);
+    return r;
+}
+
 // The point group of Ops for signed_window_pow.
 template <class Ops, class Pt>
 struct PointGroup {
