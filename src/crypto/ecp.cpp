@@ -85,8 +85,7 @@ bool ecp_setx(Ecp& r, const uint8_t* x, size_t len, int parity) {
 }
 
 Ecp ecp_mapit(const uint8_t* h, size_t len) {
-    (void)len;
-    Fp x = fp_from_bytes_mod(h);
+    Fp x = fp_from_bytes_any(h, len < 48 ? len : 48);
     for (;;) {
         Ecp p;
         bool found = setx_fp(p, x, 0);

@@ -55,7 +55,8 @@ bool ecp_setx(Ecp& r, const uint8_t* x, size_t len, int parity);
 
 // The reference library's hash to G1: x from the first 48 bytes of h (mod p),
 // the first x upwards with a point of even y, times the cofactor h1; retried
-// from the next x when that gives infinity. h must hold at least 48 bytes.
+// from the next x when that gives infinity. Only the first 48 bytes of h are
+// read (all of them when h is shorter).
 Ecp ecp_mapit(const uint8_t* h, size_t len);
 
 // Affine coordinates as 48 big-endian bytes each (zero for infinity).

@@ -1,7 +1,7 @@
 #include "crypto/ecp2.h"
 
+#include "crypto/scalar_split.h"
 #include "crypto/weierstrass.h"
-#include "crypto/fp.h"
 
 namespace quillon::crypto {
 
@@ -42,10 +42,6 @@ constexpr Fp2 kPsiY = fp2_from_hex(
     "135203e60180a68ee2e9c448d77a2cd91c3dedd930b1cf60ef396489f61eb45e304466cf3e67fa0af1ee7b04121bdea2",
     "06af0e0437ff400b6831e36d6bd17ffe48395dabc2d3435e77f76e17009241c5ee67992f72ec05f4c81084fbede3cc09");
 
-constexpr uint8_t kR[32] = {0x73, 0xed, 0xa7, 0x53, 0x29, 0x9d, 0x7d, 0x48, 0x33, 0x39, 0xd8,
-                            0x08, 0x09, 0xa1, 0xd8, 0x05, 0x53, 0xbd, 0xa4, 0x02, 0xff, 0xfe,
-                            0x5b, 0xfe, 0xff, 0xff, 0xff, 0xff, 0x00, 0x00, 0x00, 0x01};
-
 // |u| for the BLS parameter u = -0xd201000000010000.
 constexpr uint64_t kUAbs = 0xd201000000010000ULL;
 
@@ -80,53 +76,12 @@ size_t odd_successor_bits(const uint8_t* e, size_t len) {
     return 0;
 }
 
-// q = a / |u| and the remainder, for a 256-bit a (four limbs, least
-// significant first), by restoring division in constant time.
-uint64_t divmod_u_abs(uint64_t q[4], const uint64_t a[4]) {
-    u128 rem = 0;
-    for (int k = 0; k < 4; k++) q[k] = 0;
-    for (int i = 255; i >= 0; i--) {
-        rem = (rem << 1) | ((a[i / 64] >> (i % 64)) & 1);
-        u128 d = rem - kUAbs;
-        uint64_t ge = 1 ^ uint64_t(d >> 127);  // rem >= |u| (rem < 2|u| < 2^65)
-        u128 mask = 0 - (u128)ge;
-        rem = (d & mask) | (rem & ~mask);
-        q[i / 64] |= ge << (i % 64);
-    }
-    return (uint64_t)rem;
-}
-
-// e mod r as four limbs, by shift-and-subtract in constant time.
-void reduce_mod_r(uint64_t out[4], const uint8_t* e, size_t len) {
-    uint64_t r[4], rem[5] = {0, 0, 0, 0, 0};
-    for (int i = 0; i < 4; i++) {
-        r[i] = 0;
-        for (int j = 0; j < 8; j++) r[i] |= uint64_t(kR[31 - 8 * i - j]) << (8 * j);
-    }
-    for (size_t i = 0; i < 8 * len; i++) {
-        unsigned bit = (e[i / 8] >> (7 - i % 8)) & 1;
-        for (int k = 4; k > 0; k--) rem[k] = (rem[k] << 1) | (rem[k - 1] >> 63);
-        rem[0] = (rem[0] << 1) | bit;
-        uint64_t d[5];
-        unsigned char borrow = 0;
-        for (int k = 0; k < 5; k++) d[k] = fp_detail::subb(rem[k], k < 4 ? r[k] : 0, borrow);
-        uint64_t keep = 0 - uint64_t(borrow);
-        for (int k = 0; k < 5; k++) rem[k] = (rem[k] & keep) | (d[k] & ~keep);
-    }
-    for (int k = 0; k < 4; k++) out[k] = rem[k];
-}
-
 // e·P for P in G2. There ψ(P) = u·P, so with e mod r = d0 + d1·|u| + d2·|u|^2 + d3·|u|^3
 // (64-bit digits) e·P = d0·P + d1·(-ψ(P)) + d2·ψ^2(P) + d3·(-ψ^3(P)), by the
 // sign-aligned joint double-and-add.
 Ecp2 mul_g2_gls(const Ecp2& p, const uint8_t* e, size_t len) {
-    uint64_t a[4], q[4], d[4];
-    reduce_mod_r(a, e, len);
-    for (int k = 0; k < 3; k++) {
-        d[k] = divmod_u_abs(q, a);
-        for (int j = 0; j < 4; j++) a[j] = q[j];
-    }
-    d[3] = a[0];  // below 2^64 because e mod r < r
+    uint64_t d[4];
+    detail::split_mod_r_base_u(d, e, len);
     Ecp2 psi1 = ecp2_psi(p), psi2 = ecp2_psi(psi1), psi3 = ecp2_psi(psi2);
     Ecp2 g[4] = {p, ecp2_neg(psi1), psi2, ecp2_neg(psi3)};
     return detail::sac_pow4<detail::PointGroup<G2Ops, Ecp2>>(g, d);
@@ -169,8 +124,7 @@ Ecp2 ecp2_psi(const Ecp2& p) {
 }
 
 Ecp2 ecp2_mapit(const uint8_t* h, size_t len) {
-    (void)len;
-    Fp b = fp_from_bytes_mod(h);
+    Fp b = fp_from_bytes_any(h, len < 48 ? len : 48);
     Ecp2 q;
     for (;; b = fp_add(b, kFpOne)) {
         Fp2 x{kFpOne, b};

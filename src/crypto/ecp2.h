@@ -54,7 +54,8 @@ Ecp2 ecp2_psi(const Ecp2& p);
 // The reference library's hash to G2: X = 1 + h·i with h from the first 48
 // bytes (mod p), h increased until the twist has a point at X whose y the
 // square root finds, then cofactor clearing by h_eff (through ψ and u).
-// The result is affine. h must hold at least 48 bytes.
+// The result is affine. Only the first 48 bytes of h are read (all of them
+// when h is shorter).
 Ecp2 ecp2_mapit(const uint8_t* h, size_t len);
 
 // 192-byte encoding, or 7F 7F for infinity; returns the bytes written.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "crypto/scalar_split.h"
 #include "crypto/weierstrass.h"
 
 namespace quillon::crypto {
@@ -9,10 +10,6 @@ namespace quillon::crypto {
 namespace {
 
 constexpr uint64_t kUAbs = 0xd201000000010000ULL;
-constexpr uint8_t kR[32] = {0x73, 0xed, 0xa7, 0x53, 0x29, 0x9d, 0x7d, 0x48, 0x33, 0x39, 0xd8,
-                            0x08, 0x09, 0xa1, 0xd8, 0x05, 0x53, 0xbd, 0xa4, 0x02, 0xff, 0xfe,
-                            0x5b, 0xfe, 0xff, 0xff, 0xff, 0xff, 0x00, 0x00, 0x00, 0x01};
-
 // 3b' = 12ξ
 Fp2 mul_b3(const Fp2& a) {
     Fp2 a4 = fp2_dbl(fp2_dbl(a));
@@ -86,31 +83,6 @@ Fp12 pow_u(const Fp12& x) { return fp12_conj(cyclotomic_pow_u_abs(x, 0)); }
 Fp12 pow_u_half(const Fp12& x) { return fp12_conj(cyclotomic_pow_u_abs(x, 1)); }
 
 
-// e mod r as 32 big-endian bytes, by shift-and-subtract in constant time.
-void reduce_mod_r(uint8_t out[32], const uint8_t* e, size_t len) {
-    uint64_t r[4], rem[5] = {0, 0, 0, 0, 0};
-    for (int i = 0; i < 4; i++) {
-        r[i] = 0;
-        for (int j = 0; j < 8; j++) r[i] |= uint64_t(kR[31 - 8 * i - j]) << (8 * j);
-    }
-    for (size_t i = 0; i < 8 * len; i++) {
-        unsigned bit = (e[i / 8] >> (7 - i % 8)) & 1;
-        // rem = 2·rem + bit (rem < r < 2^255, so no overflow of 5 limbs)
-        for (int k = 4; k > 0; k--) rem[k] = (rem[k] << 1) | (rem[k - 1] >> 63);
-        rem[0] = (rem[0] << 1) | bit;
-        // rem -= r when rem >= r
-        uint64_t d[5], borrow = 0;
-        for (int k = 0; k < 5; k++) {
-            u128 t = (u128)rem[k] - (k < 4 ? r[k] : 0) - borrow;
-            d[k] = (uint64_t)t;
-            borrow = (uint64_t)(t >> 64) & 1;
-        }
-        uint64_t keep = 0 - borrow;
-        for (int k = 0; k < 5; k++) rem[k] = (rem[k] & keep) | (d[k] & ~keep);
-    }
-    for (int i = 0; i < 32; i++) out[i] = uint8_t(rem[(31 - i) / 8] >> (8 * ((31 - i) % 8)));
-}
-
 // x^e for any x: 4-bit fixed windows over all bits of e, constant-time selection.
 Fp12 plain_pow(const Fp12& x, const uint8_t* e, size_t len) {
     Fp12 table[16];
@@ -127,38 +99,13 @@ Fp12 plain_pow(const Fp12& x, const uint8_t* e, size_t len) {
     return r;
 }
 
-// q = a / |u| and the remainder, for a 256-bit a (four limbs, least
-// significant first), by restoring division in constant time.
-uint64_t divmod_u_abs(uint64_t q[4], const uint64_t a[4]) {
-    u128 rem = 0;
-    for (int k = 0; k < 4; k++) q[k] = 0;
-    for (int i = 255; i >= 0; i--) {
-        rem = (rem << 1) | ((a[i / 64] >> (i % 64)) & 1);
-        u128 d = rem - kUAbs;
-        uint64_t ge = 1 ^ uint64_t(d >> 127);  // rem >= |u| (rem < 2|u| < 2^65)
-        u128 mask = 0 - (u128)ge;
-        rem = (d & mask) | (rem & ~mask);
-        q[i / 64] |= ge << (i % 64);
-    }
-    return (uint64_t)rem;
-}
-
-// x^e for x in GT and e < r (32 big-endian bytes): e = d0 + d1·|u| + d2·|u|^2 + d3·|u|^3
-// with 64-bit digits, and x^(|u|^k) = conj^k(frob^k(x)) since x^p = x^u in GT.
+// x^e for x in GT: with e mod r = d0 + d1·|u| + d2·|u|^2 + d3·|u|^3 (64-bit
+// digits), x^(|u|^k) = conj^k(frob^k(x)) since x^p = x^u in GT.
 // Joint sign-aligned square-and-multiply over the four digits (conjugation is
 // the inverse in GT).
-Fp12 gt_pow_gls(const Fp12& x, const uint8_t e[32]) {
-    uint64_t a[4], q[4];
-    for (int k = 0; k < 4; k++) {
-        a[k] = 0;
-        for (int j = 0; j < 8; j++) a[k] |= uint64_t(e[31 - 8 * k - j]) << (8 * j);
-    }
+Fp12 gt_pow_gls(const Fp12& x, const uint8_t* e, size_t len) {
     uint64_t d[4];
-    for (int k = 0; k < 3; k++) {
-        d[k] = divmod_u_abs(q, a);
-        for (int j = 0; j < 4; j++) a[j] = q[j];
-    }
-    d[3] = a[0];  // below 2^64 because e < r
+    detail::split_mod_r_base_u(d, e, len);
     Fp12 g[4] = {x, fp12_conj(fp12_frob(x, 1)), fp12_frob(x, 2), fp12_conj(fp12_frob(x, 3))};
     return detail::sac_pow4<GtGroup>(g, d);
 }
@@ -213,11 +160,7 @@ bool gt_is_member(const Fp12& x) {
 }
 
 Fp12 gt_pow(const Fp12& x, const uint8_t* e, size_t len) {
-    if (gt_is_member(x)) {
-        uint8_t er[32];
-        reduce_mod_r(er, e, len);
-        return gt_pow_gls(x, er);
-    }
+    if (gt_is_member(x)) return gt_pow_gls(x, e, len);
     return plain_pow(x, e, len);
 }
 
