@@ -77,7 +77,7 @@ bool ecp_eq(const Ecp& p, const Ecp& q) { return detail::point_eq<G1Ops>(p, q); 
 Ecp ecp_mul(const Ecp& p, const uint8_t* e, size_t len) {
     if (ecp_is_inf(p)) return p;
     Ecp a = ecp_affine(p);
-    return ecp_affine(detail::point_mul_windows<G1Ops>(a, e, len, 2 * len));
+    return detail::point_affine_ct<G1Ops>(detail::point_mul_windows<G1Ops>(a, e, len, 2 * len));
 }
 
 bool ecp_setx(Ecp& r, const uint8_t* x, size_t len, int parity) {

@@ -111,12 +111,13 @@ Ecp2 ecp2_mul(const Ecp2& p, const uint8_t* e, size_t len) {
     if (ecp2_is_inf(p)) return p;
     // Points of G2 take the endomorphism split; its result is the same point.
     Ecp2 r = ecp2_in_g2(p) ? mul_g2_gls(p, e, len) : detail::point_mul_windows<G2Ops>(p, e, len, 2 * len);
-    if (ecp2_is_inf(r)) {
-        // The stored Y of an infinite result depends on the window count.
+    // The stored Y of an infinite result depends on the window count, so that
+    // rare, public outcome is recomputed with the reference library's count.
+    if (fp2_is_zero(r.z)) {
         size_t nb = 1 + (odd_successor_bits(e, len) + 3) / 4;
         return detail::point_mul_windows<G2Ops>(p, e, len, nb);
     }
-    return ecp2_affine(r);
+    return detail::point_affine_ct<G2Ops>(r);
 }
 
 Ecp2 ecp2_psi(const Ecp2& p) {

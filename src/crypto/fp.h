@@ -238,6 +238,7 @@ inline Fp fp_half(const Fp& a) {
 inline Fp fp_neg(const Fp& a) { return fp_sub(fp_zero(), a); }
 inline Fp fp_dbl(const Fp& a) { return fp_add(a, a); }
 
+// The comparisons below give 0/1 without a branch when used as values.
 inline bool fp_is_zero(const Fp& a) {
     uint64_t acc = 0;
 #pragma GCC unroll 6

@@ -90,6 +90,19 @@ void point_cmov(Pt& r, const Pt& a, uint64_t c) {
     Ops::cmov(r.z, a.z, c);
 }
 
+// point_affine without a branch on the point, for results of secret scalars:
+// an infinity (Z = 0) is returned unchanged.
+template <class Ops, class Pt>
+Pt point_affine_ct(const Pt& p) {
+    auto zi = Ops::inv(p.z);  // 0 for Z = 0
+    Pt r;
+    r.x = Ops::mul(p.x, zi);
+    r.y = Ops::mul(p.y, zi);
+    r.z = Ops::one();
+    point_cmov<Ops>(r, p, uint64_t(Ops::is_zero(p.z)));
+    return r;
+}
+
 // Bits of a big-endian byte string, least significant first: bit(i).
 struct ScalarBits {
     const uint8_t* be;
