@@ -14,6 +14,8 @@
 #include <type_traits>
 #if defined(__x86_64__)
 #include <x86intrin.h>
+
+#include "crypto/fp_x86_64.h"
 #endif
 
 namespace quillon::crypto {
@@ -89,7 +91,7 @@ constexpr void reduce_once(uint64_t r[6], const uint64_t t[6]) {
 // Montgomery product a·b·2^-384 mod p for a < p and b < 2^384 (b is only read
 // word by word). The top limb of p is below 2^62 and a < p, so the running sum
 // stays below 2p and never needs a seventh limb.
-constexpr void mont_mul(uint64_t r[6], const uint64_t a[6], const uint64_t b[6]) {
+constexpr void mont_mul_portable(uint64_t r[6], const uint64_t a[6], const uint64_t b[6]) {
     uint64_t t[6] = {0, 0, 0, 0, 0, 0};
 #pragma GCC unroll 6
     for (int i = 0; i < 6; i++) {
@@ -105,6 +107,18 @@ constexpr void mont_mul(uint64_t r[6], const uint64_t a[6], const uint64_t b[6])
         t[5] = carry + carry2;
     }
     reduce_once(r, t);
+}
+
+constexpr void mont_mul(uint64_t r[6], const uint64_t a[6], const uint64_t b[6]) {
+#if defined(__x86_64__)
+    if (!std::is_constant_evaluated() && cpu_has_mulx_adx()) {
+        uint64_t t[6];
+        mont_mul_mulx_adx(t, a, b, kP, kPInv);
+        reduce_once(r, t);
+        return;
+    }
+#endif
+    mont_mul_portable(r, a, b);
 }
 
 // Double-width product t = a·b (12 limbs), for lazy reduction.

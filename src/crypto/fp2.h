@@ -25,6 +25,15 @@ inline Fp2 fp2_conj(const Fp2& a) { return Fp2{a.c0, fp_neg(a.c1)}; }
 inline Fp2 fp2_mul_fp(const Fp2& a, const Fp& b) { return Fp2{fp_mul(a.c0, b), fp_mul(a.c1, b)}; }
 
 inline Fp2 fp2_mul(const Fp2& a, const Fp2& b) {
+#if defined(__x86_64__)
+    if (fp_detail::cpu_has_mulx_adx()) {
+        // With the fast product, plain Karatsuba beats lazy reduction.
+        Fp t0 = fp_mul(a.c0, b.c0);
+        Fp t1 = fp_mul(a.c1, b.c1);
+        Fp t2 = fp_mul(fp_add(a.c0, a.c1), fp_add(b.c0, b.c1));
+        return Fp2{fp_sub(t0, t1), fp_sub(t2, fp_add(t0, t1))};
+    }
+#endif
     // Karatsuba with lazy reduction: three double-width products, two reductions.
     uint64_t t0[12], t1[12], t2[12], sa[6], sb[6];
     fp_detail::mul_wide(t0, a.c0.l, b.c0.l);

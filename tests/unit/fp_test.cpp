@@ -119,3 +119,25 @@ TEST(Fp2, ArithmeticIdentities) {
     EXPECT_TRUE(fp2_eq(fp2_sqr(i), Fp2{fp_neg(kFpOne), fp_zero()}));
     EXPECT_TRUE(fp2_eq(fp2_mul(fp2_add(a, b), b), fp2_add(fp2_mul(a, b), fp2_sqr(b))));
 }
+
+TEST(Fp, ProductPathsAgree) {
+    // The run-time product (the x86-64 mulx/adx one where the processor has it)
+    // against the portable one, over a chain of values and the edges.
+    std::vector<Fp> edges = {fp_zero(), kFpOne, fp_neg(kFpOne), fp_half(kFpOne), fp_neg(fp_half(kFpOne))};
+    Fp x = fp_of("17f1d3a73197d7942695638c4fa9ac0fc3688c4f9774b905a14e3a3f171bac586c55e83ff97a1aeffb3af00adb22c6bb");
+    Fp y = fp_of("08b3f481e3aaa0f1a09e30ed741d8ae4fcf5e095d5d00af600db18cb2c04b3edd03cc744a2888ae40caa232946c5e7e1");
+    for (int i = 0; i < 20000; i++) {
+        Fp a = (i % 97 == 0) ? edges[(i / 97) % edges.size()] : x;
+        Fp got = fp_mul(a, y), want;
+        fp_detail::mont_mul_portable(want.l, a.l, y.l);
+        ASSERT_TRUE(fp_eq(got, want)) << i;
+        x = fp_add(got, kFpOne);
+        y = fp_sub(y, x);
+    }
+    for (const Fp& a : edges)
+        for (const Fp& b : edges) {
+            Fp want;
+            fp_detail::mont_mul_portable(want.l, a.l, b.l);
+            EXPECT_TRUE(fp_eq(fp_mul(a, b), want));
+        }
+}
