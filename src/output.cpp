@@ -144,7 +144,7 @@ int quill_write(lua_State *L) {
         print_buffered(L, Channel::Out, ' ');
         return 0;
     }
-    octet *o = o_arg(L, 1);
+    octet *o = o_arg_or_null(L, 1);
     if (!o) return lerror(L, "NULL variable in %s", "quill_write");
     write_fd(1, o->val, static_cast<size_t>(o->len));
     return 0;

@@ -5,11 +5,12 @@
 #pragma once
 
 #include "host.h"
+#include "types/octet.h"
+#include "types/random.h"
 
 extern "C" {
 
-// Openers of the built-in value-type modules.
-int luaopen_octet(lua_State *L);
+// Openers of the other built-in value-type modules.
 int luaopen_ecdh(lua_State *L);
 int luaopen_aes(lua_State *L);
 int luaopen_ecp(lua_State *L);
@@ -17,14 +18,5 @@ int luaopen_ecp2(lua_State *L);
 int luaopen_big(lua_State *L);
 int luaopen_fp12(lua_State *L);
 int luaopen_hash(lua_State *L);
-
-// Registers random_int8 ... runtime_random256 and fills runtime_random256 from the generator.
-void quill_add_random(lua_State *L);
-
-// The OCTET of the argument at `index`, converting strings, numbers and nil (and the other
-// value types) when it is not one.
-octet *o_arg(lua_State *L, int index);
-// Pushes an OCTET holding `count` bytes from `bytes`.
-void push_buffer_to_octet(lua_State *L, const char *bytes, size_t count);
 
 }

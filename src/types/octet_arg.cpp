@@ -1,0 +1,114 @@
+// The implicit conversion of an argument to an OCTET (o_arg), and the anchoring that keeps a
+// converted value alive until the native call that asked for it returns, without changing
+// the stack that call sees.
+#include <cstring>
+
+#include "lstate.h"
+#include "types/octet_internal.h"
+
+namespace {
+
+// Other value types that convert to OCTET, tried in this order after strings and numbers and
+// before nil. Each push function leaves a new OCTET of the value at `index` on the stack.
+// BIG (its big-endian bytes), then ECP, then ECP2 (their encodings) belong here, in that
+// order, as their bindings arrive, e.g. {"quillon.big", big_push_octet}.
+struct Converter {
+    const char *class_name;
+    void (*push_octet)(lua_State *L, int index);
+};
+const Converter kConverters[] = {
+    {nullptr, nullptr},
+};
+
+// A mark in the CallInfo of a native call that has anchored values. The interpreter resets
+// every CallInfo's status when it enters a function, so a missing mark means a new call at
+// that depth: the values anchored for an earlier call there are then let go.
+constexpr unsigned short kAnchoredMark = 1u << 15;
+static_assert(CIST_FIN < kAnchoredMark, "the mark must not clash with the interpreter's own");
+
+// Its address is the registry key of the anchors: CallInfo address -> list of values.
+const char kAnchorsKey = 0;
+
+// Moves the OCTET on top of the stack into the anchors of the running call; returns it.
+octet *anchor_top(lua_State *L) {
+    auto *o = static_cast<octet *>(lua_touserdata(L, -1));
+    CallInfo *ci = L->ci;
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kAnchorsKey) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_rawsetp(L, LUA_REGISTRYINDEX, &kAnchorsKey);
+    }
+    bool same_call = (ci->callstatus & kAnchoredMark) != 0;
+    if (!same_call || lua_rawgetp(L, -1, ci) != LUA_TTABLE) {
+        if (same_call) lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_rawsetp(L, -3, ci);
+        ci->callstatus |= kAnchoredMark;
+    }
+    // value, anchors, list
+    lua_pushvalue(L, -3);
+    lua_rawseti(L, -2, static_cast<lua_Integer>(lua_rawlen(L, -2)) + 1);
+    lua_pop(L, 3);
+    return o;
+}
+
+// A string or number: its text before the first zero byte.
+octet *convert_text(lua_State *L, int index) {
+    lua_pushvalue(L, index);  // a copy: converting a number must not change the caller's slot
+    const char *text = lua_tostring(L, -1);
+    size_t n = std::strlen(text);
+    if (n == 0) {
+        error(L, "invalid NULL string (zero size)");
+        lerror(L, "failed implicit conversion from string to octet");
+    }
+    if (n > MAX_OCTET) {
+        error(L, "invalid string size: %u", static_cast<unsigned>(n));
+        lerror(L, "failed implicit conversion from string to octet");
+    }
+    int len = static_cast<int>(n);
+    quillon::octet_binding::push_bytes(L, text, len, quillon::octet_binding::grown_capacity(len));
+    lua_remove(L, -2);
+    return anchor_top(L);
+}
+
+}  // namespace
+
+namespace {
+
+// The conversion; a value of no convertible type gives NULL.
+octet *convert(lua_State *L, int index) {
+    if (octet *o = o_test(L, index)) {
+        if (o->len > MAX_OCTET) {
+            error(L, "argument %u octet too long: %u bytes", static_cast<unsigned>(index), static_cast<unsigned>(o->len));
+            lerror(L, "operation aborted");
+        }
+        return o;
+    }
+    int type = lua_type(L, index);
+    if (type == LUA_TSTRING || type == LUA_TNUMBER) return convert_text(L, index);
+    for (const Converter *c = kConverters; c->class_name; c++) {
+        if (!luaL_testudata(L, index, c->class_name)) continue;
+        c->push_octet(L, index);
+        return anchor_top(L);
+    }
+    if (type == LUA_TNIL || type == LUA_TNONE) {
+        o_new(L, 0);
+        return anchor_top(L);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+extern "C" octet *o_arg(lua_State *L, int index) {
+    index = lua_absindex(L, index);
+    octet *o = convert(L, index);
+    if (o) return o;
+    error(L, "Error in argument #%u", static_cast<unsigned>(index));
+    lerror(L, "%s: cannot convert %s to quilon.octet", "o_arg", luaL_typename(L, index));
+    return nullptr;
+}
+
+extern "C" octet *o_arg_or_null(lua_State *L, int index) { return convert(L, lua_absindex(L, index)); }

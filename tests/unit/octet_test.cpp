@@ -1,0 +1,155 @@
+// The OCTET native interface: creation limits, the implicit conversion (which leaves the
+// caller's stack alone and keeps its converted values alive), and the log lines of failures.
+#include <string>
+#include <vector>
+
+#include "quillon_run.h"
+#include "types/octet.h"
+
+using testrun::capture;
+using testrun::has;
+
+namespace {
+
+struct Machine {
+    quill_context *ctx = testrun::start("verbose=3");
+    ~Machine() { testrun::finish(ctx); }
+    lua_State *L() const { return ctx->lua; }
+};
+
+std::string bytes(const octet *o) { return std::string(o->val, static_cast<size_t>(o->len)); }
+
+// convert(a, b, ...): converts every argument, collects garbage, and (when the last argument
+// is a function) calls it in between, then checks each record still holds its bytes.
+int convert_and_collect(lua_State *L) {
+    int top = lua_gettop(L);
+    std::vector<const octet *> records;
+    std::vector<std::string> seen;
+    for (int i = 1; i <= top; i++) {
+        if (lua_isfunction(L, i)) continue;
+        const octet *o = o_arg(L, i);
+        records.push_back(o);
+        seen.push_back(bytes(o));
+        if (lua_gettop(L) != top) return luaL_error(L, "o_arg changed the stack");
+    }
+    if (top > 0 && lua_isfunction(L, top)) {
+        lua_pushvalue(L, top);
+        lua_call(L, 0, 0);
+    }
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    for (size_t k = 0; k < records.size(); k++) {
+        // Fresh allocations would reuse a freed block and overwrite it.
+        for (int j = 0; j < 64; j++) lua_pop(L, (lua_pushstring(L, std::string(records[k]->len + 1, 'z').c_str()), 1));
+        if (bytes(records[k]) != seen[k]) return luaL_error(L, "converted argument %d was freed", static_cast<int>(k + 1));
+    }
+    for (int i = 1; i <= top; i++)
+        if (lua_isstring(L, i) && !lua_isinteger(L, i) && lua_type(L, i) == LUA_TNUMBER) return luaL_error(L, "?");
+    lua_pushinteger(L, static_cast<lua_Integer>(records.size()));
+    return 1;
+}
+
+TEST(OctetArg, ConvertedValuesLiveUntilTheCallReturnsAndTheStackIsUntouched) {
+    Machine m;
+    lua_register(m.L(), "convert", convert_and_collect);
+    std::string script =
+        "local O = require'octet'\n"
+        "assert(convert('abc', 42, nil, O.from_hex('01')) == 4)\n"
+        // a native call that runs a script in the middle, which converts at the same depth
+        "assert(convert(string.rep('x', 1000), function() for i = 1, 200 do convert('y' .. i) end end) == 1)\n"
+        "local n = 7\n"
+        "convert(n)\n"
+        "assert(math.type(n) == 'integer')\n"
+        "for i = 1, 2000 do convert(string.rep('q', 1000), i) end\n";
+    EXPECT_EQ(testrun::lua(m.ctx, script), "");
+}
+
+TEST(OctetArg, RefusesOtherValuesWithTheirTypeName) {
+    Machine m;
+    auto r = capture([&] { return testrun::lua(m.ctx, "require'octet'.xor('a', {})").empty() ? 0 : 1; });
+    EXPECT_EQ(r.result, 1);
+    EXPECT_TRUE(has(r.err, "Error in argument #2")) << r.err;
+    EXPECT_TRUE(has(r.err, "o_arg: cannot convert table to quilon.octet")) << r.err;
+}
+
+TEST(OctetNative, CreationLimitsAndCopies) {
+    Machine m;
+    lua_State *L = m.L();
+    octet *o = o_new(L, 10);
+    EXPECT_EQ(o->len, 0);
+    EXPECT_EQ(o->max, 10);
+    EXPECT_EQ(o_test(L, -1), o);
+    const char text[] = "a\0b";
+    octet *p = push_buffer_to_octet(L, text, 3);
+    EXPECT_EQ(bytes(p), std::string(text, 3));
+    EXPECT_EQ(p->max, 3);
+    octet *d = o_dup(L, p);
+    EXPECT_EQ(bytes(d), bytes(p));
+    EXPECT_EQ(d->max, 4);
+    push_octet_to_hex_string(L, d);
+    EXPECT_STREQ(lua_tostring(L, -1), "610062");
+    push_octet_to_hex_string(L, o);
+    EXPECT_STREQ(lua_tostring(L, -1), "");
+    lua_settop(L, 0);
+
+    for (int size : {-1, MAX_OCTET + 1}) {
+        auto r = capture([&] {
+            lua_pushcfunction(L, [](lua_State *L) {
+                o_new(L, static_cast<int>(lua_tointeger(L, 1)));
+                return 1;
+            });
+            lua_pushinteger(L, size);
+            int status = lua_pcall(L, 1, 1, 0);
+            lua_settop(L, 0);
+            return status;
+        });
+        EXPECT_NE(r.result, LUA_OK);
+        EXPECT_TRUE(has(r.err, size < 0 ? "Cannot create octet, size less than zero"
+                                         : "Cannot create octet, size too big: 4096001"))
+            << r.err;
+        EXPECT_TRUE(has(r.err, "execution aborted"));
+    }
+}
+
+// Failures that log a line and return false, or log before raising, and debug lines.
+TEST(OctetLog, LinesOfSoftFailuresAndChecks) {
+    struct Case {
+        const char *script;
+        std::vector<const char *> lines;
+    };
+    const std::vector<Case> cases = {
+        {"O.from_hex('abc')", {"hex sequence invalid"}},
+        {"O.from_hex({})", {"from_hex :: invalid argument"}},
+        {"O.from_hex('abcd')", {"hex string sequence length: 4"}},
+        {"O.from_hex(string.rep('a', 4096002))", {"hex sequence too long: 4096002 bytes"}},
+        {"O.from_mnemonic('abandon')", {"from_mnemonic :: words cannot be encoded with bip39 format"}},
+        {"O.from_mnemonic(true)", {"from_mnemonic :: invalid argument"}},
+        {"O.from_segwit('bc1')", {"from_segwit_address :: not bech32 address"}},
+        {"O.from_segwit({})", {"from_segwit_address :: invalid argument"}},
+        {"O.zero(17):mnemonic()", {"to_mnemonic :: cannot be encoded to mnemonic"}},
+        {"O.zero(33):mnemonic()", {"to_mnemonic :: octet bigger than 32 bytes cannot be encoded to mnemonic"}},
+        {"O.zero(1):segwit(17)",
+         {"to_segwit_address :: invalid argument", "Invalid segwit version: 17", "Invalid size for segwit address: 1"}},
+        {"O.zero(20):segwit(0, 'BCD')", {"Invalid human readable part: BCD"}},
+        {"O.zero(3)", {"Creating a zero filled octet of 3 bytes"}},
+        {"O.is_hex('x')", {"string is not a valid hex sequence"}},
+        {"O.is_base64('x')", {"string is not a valid base64 sequence"}},
+        {"O.is_url64('x')", {"string is not a valid url64 sequence"}},
+        {"O.is_bin('x')", {"string is not a valid binary sequence"}},
+        {"O.is_base58('0')", {"invalid base58 digit", "string is not a valid base58 sequence"}},
+        {"O.is_base58('\\200')", {"high-bit set on invalid digit"}},
+        {"pcall(O.from_base58, 'l')", {"invalid base58 digit", "base58 string contains invalid characters"}},
+        {"pcall(O.from_bin, 'x')", {"invalid binary sequence size: 0", "operation aborted"}},
+        {"pcall(O.from_bin, string.rep('1', 2048001))", {"invalid binary sequence size: 2048001"}},
+        {"pcall(O.hamming, 'a', 'ab')", {"Cannot measure hamming distance of octets of different lengths"}},
+    };
+    for (const Case &c : cases) {
+        Machine m;
+        std::string script = std::string("O = require'octet' ") + c.script;
+        auto r = capture([&] { return testrun::lua(m.ctx, script).empty() ? 0 : 1; });
+        EXPECT_EQ(r.result, 0) << c.script;
+        for (const char *line : c.lines) EXPECT_TRUE(has(r.err, line)) << c.script << " lacks " << line << "\n" << r.err;
+    }
+}
+
+}  // namespace
