@@ -17,10 +17,6 @@ extern "C" {
 
 int luaopen_ecdh(lua_State *L) { return open_empty_class(L, "ecdh"); }
 int luaopen_aes(lua_State *L) { return open_empty_class(L, "aes"); }
-int luaopen_ecp(lua_State *L) { return open_empty_class(L, "ecp"); }
-int luaopen_ecp2(lua_State *L) { return open_empty_class(L, "ecp2"); }
-int luaopen_big(lua_State *L) { return open_empty_class(L, "big"); }
-int luaopen_fp12(lua_State *L) { return open_empty_class(L, "fp12"); }
 int luaopen_hash(lua_State *L) { return open_empty_class(L, "hash"); }
 
 }
