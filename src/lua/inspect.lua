@@ -197,11 +197,12 @@ function Renderer:leaf(v)
   return "<" .. t .. " " .. id .. ">"
 end
 
+-- Keys are names: text and numbers show even in a schema, other kinds by their type.
 function Renderer:key(k)
   if is_identifier(k) then return k end
-  if self.schema and lua_type(k) ~= "string" and lua_type(k) ~= "number" then
-    return "[" .. lua_type(k) .. "]"
-  end
+  local t = lua_type(k)
+  if t == "string" then return "[" .. quote(k) .. "]" end
+  if t == "number" then return "[" .. tostring(k) .. "]" end
   return "[" .. self:leaf(k) .. "]"
 end
 
@@ -234,8 +235,8 @@ function Renderer:table(t, level)
   end
   local length = #t
   if length > 0 then self:put("[" .. length .. "] ") end
-  if level >= self.depth then return self:put("{...}") end
   self.shown[t] = true
+  if level >= self.depth then return self:put("{...}") end
   local keys, nk = {}, 0
   for k in next, t do
     if not (math_type(k) == "integer" and k >= 1 and k <= length) then
