@@ -77,6 +77,15 @@ constexpr uint64_t mac(uint64_t a, uint64_t b, uint64_t x, uint64_t y, uint64_t&
     return lo;
 }
 
+// Keeps the compiler from moving limb selections into vector registers, which
+// costs more than it saves for six limbs.
+constexpr uint64_t scalar_reg(uint64_t v) {
+#if defined(__GNUC__)
+    if (!std::is_constant_evaluated()) __asm__("" : "+r"(v));
+#endif
+    return v;
+}
+
 // r = t - p if t >= p, else t; t < 2p.
 constexpr void reduce_once(uint64_t r[6], const uint64_t t[6]) {
     uint64_t s[6];
@@ -85,7 +94,9 @@ constexpr void reduce_once(uint64_t r[6], const uint64_t t[6]) {
     for (int i = 0; i < 6; i++) s[i] = subb(t[i], kP[i], borrow);
     uint64_t keep = 0 - uint64_t(borrow);  // all ones when t < p
 #pragma GCC unroll 6
-    for (int i = 0; i < 6; i++) r[i] = (t[i] & keep) | (s[i] & ~keep);
+    for (int i = 0; i < 6; i++) {
+        r[i] = scalar_reg((t[i] & keep) | (s[i] & ~keep));
+    }
 }
 
 // Montgomery product a·b·2^-384 mod p for a < p and b < 2^384 (b is only read
@@ -231,7 +242,7 @@ inline Fp fp_sub(const Fp& a, const Fp& b) {
     unsigned char carry = 0;
     Fp r;
 #pragma GCC unroll 6
-    for (int i = 0; i < 6; i++) r.l[i] = fp_detail::addc(t[i], fp_detail::kP[i] & mask, carry);
+    for (int i = 0; i < 6; i++) r.l[i] = fp_detail::addc(t[i], fp_detail::scalar_reg(fp_detail::kP[i] & mask), carry);
     return r;
 }
 
@@ -241,7 +252,7 @@ inline Fp fp_half(const Fp& a) {
     uint64_t t[6];
     unsigned char carry = 0;
 #pragma GCC unroll 6
-    for (int i = 0; i < 6; i++) t[i] = fp_detail::addc(a.l[i], fp_detail::kP[i] & mask, carry);
+    for (int i = 0; i < 6; i++) t[i] = fp_detail::addc(a.l[i], fp_detail::scalar_reg(fp_detail::kP[i] & mask), carry);
     Fp r;
 #pragma GCC unroll 5
     for (int i = 0; i < 5; i++) r.l[i] = (t[i] >> 1) | (t[i + 1] << 63);
