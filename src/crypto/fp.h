@@ -123,9 +123,7 @@ constexpr void mont_mul_portable(uint64_t r[6], const uint64_t a[6], const uint6
 constexpr void mont_mul(uint64_t r[6], const uint64_t a[6], const uint64_t b[6]) {
 #if defined(__x86_64__)
     if (!std::is_constant_evaluated() && cpu_has_mulx_adx()) {
-        uint64_t t[6];
-        mont_mul_mulx_adx(t, a, b, kP, kPInv);
-        reduce_once(r, t);
+        mont_mul_mulx_adx(r, a, b, kP, kPInv);
         return;
     }
 #endif
