@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include "crypto/fp_constants.h"
 #if defined(__x86_64__)
 #include <x86intrin.h>
 
@@ -27,14 +28,6 @@ struct Fp {
 using u128 = unsigned __int128;
 
 namespace fp_detail {
-inline constexpr uint64_t kP[6] = {0xb9feffffffffaaabULL, 0x1eabfffeb153ffffULL, 0x6730d2a0f6b0f624ULL,
-                                   0x64774b84f38512bfULL, 0x4b1ba7b6434bacd7ULL, 0x1a0111ea397fe69aULL};
-// -p^-1 mod 2^64
-inline constexpr uint64_t kPInv = 0x89f3fffcfffcfffdULL;
-// 2^768 mod p, to enter Montgomery form
-inline constexpr uint64_t kR2[6] = {0xf4df1f341c341746ULL, 0x0a76e6a609d104f1ULL, 0x8de5476c4c95b6d5ULL,
-                                    0x67eb88a9939d83c0ULL, 0x9a793e85b519952dULL, 0x11988fe592cae3aaULL};
-
 // a + b + c with the carry out in c. On x86-64 the carry intrinsics give the
 // compiler's best add-with-carry chains; GCC does poorly with 128-bit sums.
 constexpr uint64_t addc(uint64_t a, uint64_t b, unsigned char& c) {
@@ -123,7 +116,7 @@ constexpr void mont_mul_portable(uint64_t r[6], const uint64_t a[6], const uint6
 constexpr void mont_mul(uint64_t r[6], const uint64_t a[6], const uint64_t b[6]) {
 #if defined(__x86_64__)
     if (!std::is_constant_evaluated() && cpu_has_mulx_adx()) {
-        mont_mul_mulx_adx(r, a, b, kP, kPInv);
+        mont_mul_mulx_adx(r, a, b);
         return;
     }
 #endif
