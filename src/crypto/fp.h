@@ -92,9 +92,10 @@ constexpr void reduce_once(uint64_t r[6], const uint64_t t[6]) {
     }
 }
 
-// Montgomery product a·b·2^-384 mod p for a < p and b < 2^384 (b is only read
-// word by word). The top limb of p is below 2^62 and a < p, so the running sum
-// stays below 2p and never needs a seventh limb.
+// Montgomery product a·b·2^-384 mod p, fully reduced, for a < p and b < 2^384
+// (b is only read word by word), or for a, b < 2p. The top limb of p is below
+// 2^62, so the running sum stays below 3p and never needs a seventh limb, and
+// the result before the final subtraction is below 2p.
 constexpr void mont_mul_portable(uint64_t r[6], const uint64_t a[6], const uint64_t b[6]) {
     uint64_t t[6] = {0, 0, 0, 0, 0, 0};
 #pragma GCC unroll 6
