@@ -15,7 +15,10 @@
 #include "crypto/fp_constants.h"
 #if defined(__x86_64__)
 #include <x86intrin.h>
-
+#endif
+// The mulx/adx product needs the register allocation of an optimised build.
+#if defined(__x86_64__) && defined(__OPTIMIZE__)
+#define QUILLON_FP_MULX_ADX 1
 #include "crypto/fp_x86_64.h"
 #endif
 
@@ -115,7 +118,7 @@ constexpr void mont_mul_portable(uint64_t r[6], const uint64_t a[6], const uint6
 }
 
 constexpr void mont_mul(uint64_t r[6], const uint64_t a[6], const uint64_t b[6]) {
-#if defined(__x86_64__)
+#if defined(QUILLON_FP_MULX_ADX)
     if (!std::is_constant_evaluated() && cpu_has_mulx_adx()) {
         mont_mul_mulx_adx(r, a, b);
         return;

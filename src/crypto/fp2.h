@@ -25,7 +25,7 @@ inline Fp2 fp2_conj(const Fp2& a) { return Fp2{a.c0, fp_neg(a.c1)}; }
 inline Fp2 fp2_mul_fp(const Fp2& a, const Fp& b) { return Fp2{fp_mul(a.c0, b), fp_mul(a.c1, b)}; }
 
 inline Fp2 fp2_mul(const Fp2& a, const Fp2& b) {
-#if defined(__x86_64__)
+#if defined(QUILLON_FP_MULX_ADX)
     if (fp_detail::cpu_has_mulx_adx()) {
         // With the fast product, plain Karatsuba beats lazy reduction.
         // The Montgomery product takes factors below 2p, so the sums stay unreduced.
