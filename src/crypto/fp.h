@@ -15,7 +15,10 @@
 #include "crypto/fp_constants.h"
 #if defined(__x86_64__)
 #include <x86intrin.h>
-
+#endif
+// The mulx/adx product needs the register allocation of an optimised build.
+#if defined(__x86_64__) && defined(__OPTIMIZE__)
+#define QUILLON_FP_MULX_ADX 1
 #include "crypto/fp_x86_64.h"
 #endif
 
@@ -92,9 +95,10 @@ constexpr void reduce_once(uint64_t r[6], const uint64_t t[6]) {
     }
 }
 
-// Montgomery product a·b·2^-384 mod p for a < p and b < 2^384 (b is only read
-// word by word). The top limb of p is below 2^62 and a < p, so the running sum
-// stays below 2p and never needs a seventh limb.
+// Montgomery product a·b·2^-384 mod p, fully reduced, for a < p and b < 2^384
+// (b is only read word by word), or for a, b < 2p. The top limb of p is below
+// 2^62, so the running sum stays below 3p and never needs a seventh limb, and
+// the result before the final subtraction is below 2p.
 constexpr void mont_mul_portable(uint64_t r[6], const uint64_t a[6], const uint64_t b[6]) {
     uint64_t t[6] = {0, 0, 0, 0, 0, 0};
 #pragma GCC unroll 6
@@ -114,7 +118,7 @@ constexpr void mont_mul_portable(uint64_t r[6], const uint64_t a[6], const uint6
 }
 
 constexpr void mont_mul(uint64_t r[6], const uint64_t a[6], const uint64_t b[6]) {
-#if defined(__x86_64__)
+#if defined(QUILLON_FP_MULX_ADX)
     if (!std::is_constant_evaluated() && cpu_has_mulx_adx()) {
         mont_mul_mulx_adx(r, a, b);
         return;
