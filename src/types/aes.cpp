@@ -3,6 +3,7 @@
 #include "host.h"
 #include "types/aead.h"
 #include "types/octet.h"
+#include "value_types.h"
 
 namespace {
 

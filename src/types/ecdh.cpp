@@ -9,6 +9,7 @@
 #include "host.h"
 #include "types/aead.h"
 #include "types/octet.h"
+#include "value_types.h"
 
 namespace secp = quillon::crypto::secp256k1;
 using quillon::crypto::Csprng;

@@ -185,7 +185,7 @@ void push_digest(lua_State *L, hash *h) {
 // The SHA-2 function of the object's digest length, for KDF2 and PBKDF2. RIPEMD-160's 20
 // bytes select none: refused rather than derived with a function the caller did not name.
 Sha2Kind derivation_kind(lua_State *L, const hash *h, const char *what) {
-    Sha2Kind kind;
+    Sha2Kind kind = Sha2Kind::Sha256;
     if (!quillon::crypto::sha2_kind_for_size(static_cast<size_t>(h->len), kind))
         lerror(L, "%s is not supported for hash RIPEMD160", what);
     return kind;
@@ -322,6 +322,7 @@ hash *hash_arg(lua_State *L, int index) {
 }
 
 hash *hash_new(lua_State *L, const char *name) {
+    if (!name) name = "sha256";
     const Algorithm *a = find_algorithm(name);
     if (!a) {
         lerror(L, "Hash algorithm not known: %s", name);

@@ -24,8 +24,10 @@ enum {
 
 typedef struct hash hash;
 
-// Pushes a fresh HASH object for the algorithm `name` names (see luaopen_hash for the
-// accepted names) and returns it; raises for an unknown name.
+// Pushes a fresh HASH object for the algorithm `name` names and returns it; raises for an
+// unknown name. Names are matched ignoring case by their leading characters: "sha256",
+// "sha384", "sha512" (6), "sha3_256", "sha3_512" (7), "keccak256", "ripemd160" (9). A null
+// name is "sha256".
 hash *hash_new(lua_State *L, const char *name);
 
 // The HASH object at `index`; raises the argument error "hash class expected" otherwise.

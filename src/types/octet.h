@@ -25,8 +25,8 @@ octet *o_test(lua_State *L, int index);
 // The OCTET of the argument at `index`: the OCTET itself, or a new one converted from a string
 // or number (its text before the first zero byte), a BIG, an ECP or ECP2 point, or nil (empty).
 // Anything else raises. The stack is left as it was: a converted value is kept alive by the
-// interpreter until the native function that asked for it returns. Convert each argument once
-// and keep the record for the rest of the call.
+// interpreter until the native function that asked for it returns (call it from inside a
+// native function, not on a bare state).
 octet *o_arg(lua_State *L, int index);
 
 // As o_arg, but a value of a type that does not convert gives NULL instead of raising, for

@@ -26,34 +26,64 @@ const Converter kConverters[] = {
     {nullptr, nullptr},
 };
 
-// A mark in the CallInfo of a native call that has anchored values. The interpreter resets
-// every CallInfo's status when it enters a function, so a missing mark means a new call at
-// that depth: the values anchored for an earlier call there are then let go.
+// Converted values are anchored per native call: a registry table maps each thread (weakly,
+// so finished coroutines go) to a list per call depth. A call depth, unlike a CallInfo's
+// address, survives the interpreter freeing and reallocating its CallInfos, so stale lists
+// never pile up: there is at most one per depth ever reached.
+//
+// A mark in the CallInfo tells whether the list at its depth is this call's own. The
+// interpreter resets every CallInfo's status when it enters a function, so a missing mark means
+// a new call at that depth, and the values anchored for an earlier call there are let go.
 constexpr unsigned short kAnchoredMark = 1u << 15;
 static_assert(CIST_FIN < kAnchoredMark, "the mark must not clash with the interpreter's own");
 
-// Its address is the registry key of the anchors: CallInfo address -> list of values.
+// Its address is the registry key of the anchors.
 const char kAnchorsKey = 0;
+
+int call_depth(lua_State *L) {
+    int depth = 0;
+    for (const CallInfo *ci = L->ci; ci != &L->base_ci; ci = ci->previous) depth++;
+    return depth;
+}
+
+// Pushes the table of this thread's lists by depth.
+void push_thread_anchors(lua_State *L) {
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kAnchorsKey) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_createtable(L, 0, 1);
+        lua_pushliteral(L, "k");
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+        lua_pushvalue(L, -1);
+        lua_rawsetp(L, LUA_REGISTRYINDEX, &kAnchorsKey);
+    }
+    lua_pushthread(L);
+    if (lua_rawget(L, -2) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushthread(L);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
+    }
+    lua_remove(L, -2);
+}
 
 // Moves the OCTET on top of the stack into the anchors of the running call; returns it.
 octet *anchor_top(lua_State *L) {
     auto *o = static_cast<octet *>(lua_touserdata(L, -1));
     CallInfo *ci = L->ci;
-    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kAnchorsKey) != LUA_TTABLE) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushvalue(L, -1);
-        lua_rawsetp(L, LUA_REGISTRYINDEX, &kAnchorsKey);
-    }
+    int depth = call_depth(L);
+    push_thread_anchors(L);
     bool same_call = (ci->callstatus & kAnchoredMark) != 0;
-    if (!same_call || lua_rawgetp(L, -1, ci) != LUA_TTABLE) {
+    if (!same_call || lua_rawgeti(L, -1, depth) != LUA_TTABLE) {
         if (same_call) lua_pop(L, 1);
         lua_newtable(L);
         lua_pushvalue(L, -1);
-        lua_rawsetp(L, -3, ci);
+        lua_rawseti(L, -3, depth);
         ci->callstatus |= kAnchoredMark;
     }
-    // value, anchors, list
+    // value, lists by depth, list
     lua_pushvalue(L, -3);
     lua_rawseti(L, -2, static_cast<lua_Integer>(lua_rawlen(L, -2)) + 1);
     lua_pop(L, 3);

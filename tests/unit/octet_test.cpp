@@ -64,6 +64,31 @@ TEST(OctetArg, ConvertedValuesLiveUntilTheCallReturnsAndTheStackIsUntouched) {
     EXPECT_EQ(testrun::lua(m.ctx, script), "");
 }
 
+// The interpreter frees and reallocates its call records as the collector runs; the anchors
+// of finished calls must go with them, also across errors and coroutines.
+TEST(OctetArg, AnchorsOfFinishedCallsDoNotPileUp) {
+    Machine m;
+    lua_register(m.L(), "convert", convert_and_collect);
+    std::string script =
+        "local O = require'octet'\n"
+        "local function round()\n"
+        "  for i = 1, 10000 do\n"
+        "    O.xor('a' .. i, 'b') pcall(O.new, {}) pcall(O.from_base58, 'abc' .. i)\n"
+        "    if i % 1000 == 0 then coroutine.wrap(function() convert('c' .. i) end)() end\n"
+        "  end\n"
+        "  collectgarbage() collectgarbage()\n"
+        "  return collectgarbage('count')\n"
+        "end\n"
+        "local first = round()\n"
+        "for _ = 1, 3 do round() end\n"
+        "local last = round()\n"
+        "assert(last - first < 4, 'memory grew from ' .. first .. ' to ' .. last .. ' KB')\n";
+    testing::internal::CaptureStderr();
+    std::string result = testrun::lua(m.ctx, script);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, "");
+}
+
 TEST(OctetArg, RefusesOtherValuesWithTheirTypeName) {
     Machine m;
     auto r = capture([&] { return testrun::lua(m.ctx, "require'octet'.xor('a', {})").empty() ? 0 : 1; });
