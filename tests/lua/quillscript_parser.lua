@@ -3,7 +3,7 @@
 -- Test statements: the debug ones exist in every section; these add arguments.
 local seen = {}
 When("write string '' in ''", function(s, name) seen[#seen + 1] = s .. "/" .. name end)
-IfWhen("verify '' is equal to ''", function() end)
+if not QUILL.if_steps["verify '' is equal to ''"] then IfWhen("verify '' is equal to ''", function() end) end
 QUILL.given_steps["a '' named ''"] = function() end
 QUILL.then_steps["print ''"] = function() end
 

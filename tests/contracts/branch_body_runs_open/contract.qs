@@ -1,6 +1,8 @@
 rule check version 2.0.0
-rule unknown ignore
-Given debug
+Given I have a 'string' named 'a'
+Given I have a 'string' named 'b'
+Given I have a 'string' named 'c'
+Given I have a 'string' named 'd'
 If I verify 'a' is equal to 'b'
 When trace
 Then trace
