@@ -1,5 +1,6 @@
-# Writes OUTPUT: a C++ source with the extension table, one entry per Lua file in the
-# '|'-separated list SOURCES, named after the file. Run by the build as `cmake -P`.
+# Writes OUTPUT: a C++ source with the extension table, one entry per file in the
+# '|'-separated list SOURCES (Lua text, or its precompiled chunk), named after the file.
+# Run by the build as `cmake -P`.
 set(_out "// Generated from src/lua/*.lua by cmake/embed_lua.cmake. Do not edit.\n")
 string(APPEND _out "#include \"extensions.h\"\n\nnamespace {\n")
 set(_table "")

@@ -151,8 +151,12 @@ int quill_require_override(lua_State *L, int restricted) {
     return 1;
 }
 
-int quill_load_string(lua_State *L, const char *text, size_t length, const char *name) {
-    int status = luaL_loadbufferx(L, text, length, name, "t");
+}  // extern "C"
+
+namespace {
+
+int load_chunk(lua_State *L, const char *text, size_t length, const char *name, const char *mode) {
+    int status = luaL_loadbufferx(L, text, length, name, mode);
     switch (status) {
         case LUA_ERRSYNTAX: error(L, "%s syntax error: %s", "quill_load_string", name); break;
         case LUA_ERRMEM: error(L, "%s out of memory: %s", "quill_load_string", name); break;
@@ -162,9 +166,18 @@ int quill_load_string(lua_State *L, const char *text, size_t length, const char 
     return status;
 }
 
+}  // namespace
+
+extern "C" {
+
+int quill_load_string(lua_State *L, const char *text, size_t length, const char *name) {
+    return load_chunk(L, text, length, name, "t");
+}
+
+// Entries of the built-in table may be precompiled by the build (see extensions.h).
 int quill_exec_extension(lua_State *L, const quill_extension *entry) {
     if (!entry) return lerror(L, "NULL variable in %s", "quill_exec_extension");
-    if (quill_load_string(L, entry->code, *entry->size, entry->name) == LUA_OK) {
+    if (load_chunk(L, entry->code, *entry->size, entry->name, "bt") == LUA_OK) {
         lua_call(L, 0, 1);
         func(L, "loaded %s", entry->name);
         return 1;

@@ -1,7 +1,5 @@
 // What the host needs from the value-type bindings (src/types/): the built-in modules that
 // `require` opens, the random script functions, and OCTET construction and conversion.
-// value_types.cpp stands in for them until the bindings land; each binding that arrives
-// takes its function out of that file.
 #pragma once
 
 #include "host.h"

@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "lstate.h"
+#include "types/big.h"
+#include "types/ecp.h"
+#include "types/ecp2.h"
 #include "types/octet_internal.h"
 
 namespace {
@@ -17,6 +20,9 @@ struct Converter {
     void (*push_octet)(lua_State *L, int index);
 };
 const Converter kConverters[] = {
+    {BIG_CLASS, quillon::types::big_push_octet},
+    {ECP_CLASS, quillon::types::ecp_push_octet},
+    {ECP2_CLASS, quillon::types::ecp2_push_octet},
     {nullptr, nullptr},
 };
 

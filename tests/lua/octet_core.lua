@@ -28,7 +28,7 @@ local made = {
 }
 for _, c in ipairs(made) do
   local o = c[2]()
-  check_eq(type(o), "userdata", c[1])
+  check_eq(type(o), "quillon.octet", c[1])
   if c[3] ~= false then check_eq(hex(o), c[3], c[1] .. " bytes") end
   check_eq(#o, c[4], c[1] .. " length")
   check_eq(o:max(), c[5], c[1] .. " capacity")

@@ -3,7 +3,7 @@
 local O = require'octet'
 local seed = {}
 for i = 0, 63 do seed[#seed + 1] = string.format("%02x", i) end
-check_eq(type(RNGSEED), "userdata", "RNGSEED is an OCTET")
+check_eq(type(RNGSEED), "quillon.octet", "RNGSEED is an OCTET")
 check_eq(RNGSEED:hex(), table.concat(seed), "RNGSEED is the configured seed")
 
 local ranges = {

@@ -21,6 +21,8 @@ check_eq(octet, oct, "class table global")
 check_eq(require("octet"), oct, "cached under its class name")
 check(debug.getregistry()["quillon.octet"] ~= nil, "class metatable registered")
 
--- A global in the way of a class is a conflict.
+-- A global in the way of a class is a conflict (the start-up script has opened every
+-- class, so the cached module is dropped first).
+debug.getregistry()._LOADED.ecp = nil
 ecp = 1
 check_fails(function() require("ecp") end, "name conflict for module 'ecp'", "class path blocked")

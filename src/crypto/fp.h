@@ -1,0 +1,313 @@
+// The base field of BLS12-381: integers modulo the 381-bit prime p.
+//
+// An Fp holds x·2^384 mod p (Montgomery form) in six 64-bit limbs, least
+// significant first, and is always fully reduced: every function takes and
+// returns values in [0, p). So two elements are equal exactly when their limbs
+// are, and the byte encoding is canonical.
+//
+// Every function here runs in time independent of the values, except those
+// whose names end in _vartime (used only on public data).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#if defined(__x86_64__)
+#include <x86intrin.h>
+
+#include "crypto/fp_x86_64.h"
+#endif
+
+namespace quillon::crypto {
+
+struct Fp {
+    uint64_t l[6];
+};
+
+using u128 = unsigned __int128;
+
+namespace fp_detail {
+inline constexpr uint64_t kP[6] = {0xb9feffffffffaaabULL, 0x1eabfffeb153ffffULL, 0x6730d2a0f6b0f624ULL,
+                                   0x64774b84f38512bfULL, 0x4b1ba7b6434bacd7ULL, 0x1a0111ea397fe69aULL};
+// -p^-1 mod 2^64
+inline constexpr uint64_t kPInv = 0x89f3fffcfffcfffdULL;
+// 2^768 mod p, to enter Montgomery form
+inline constexpr uint64_t kR2[6] = {0xf4df1f341c341746ULL, 0x0a76e6a609d104f1ULL, 0x8de5476c4c95b6d5ULL,
+                                    0x67eb88a9939d83c0ULL, 0x9a793e85b519952dULL, 0x11988fe592cae3aaULL};
+
+// a + b + c with the carry out in c. On x86-64 the carry intrinsics give the
+// compiler's best add-with-carry chains; GCC does poorly with 128-bit sums.
+constexpr uint64_t addc(uint64_t a, uint64_t b, unsigned char& c) {
+#if defined(__x86_64__)
+    if (!std::is_constant_evaluated()) {
+        unsigned long long r;
+        c = _addcarry_u64(c, a, b, &r);
+        return r;
+    }
+#endif
+    u128 s = (u128)a + b + c;
+    c = (unsigned char)(s >> 64);
+    return (uint64_t)s;
+}
+
+// a - b - c with the borrow out in c.
+constexpr uint64_t subb(uint64_t a, uint64_t b, unsigned char& c) {
+#if defined(__x86_64__)
+    if (!std::is_constant_evaluated()) {
+        unsigned long long r;
+        c = _subborrow_u64(c, a, b, &r);
+        return r;
+    }
+#endif
+    u128 d = (u128)a - b - c;
+    c = (unsigned char)((d >> 64) & 1);
+    return (uint64_t)d;
+}
+
+// a·b + x + y as hi:lo (never overflows 128 bits).
+constexpr uint64_t mac(uint64_t a, uint64_t b, uint64_t x, uint64_t y, uint64_t& hi) {
+    u128 p = (u128)a * b;
+    uint64_t lo = (uint64_t)p, h = (uint64_t)(p >> 64);
+    unsigned char c = 0;
+    lo = addc(lo, x, c);
+    h = addc(h, 0, c);
+    c = 0;
+    lo = addc(lo, y, c);
+    hi = addc(h, 0, c);
+    return lo;
+}
+
+// r = t - p if t >= p, else t; t < 2p.
+constexpr void reduce_once(uint64_t r[6], const uint64_t t[6]) {
+    uint64_t s[6];
+    unsigned char borrow = 0;
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; i++) s[i] = subb(t[i], kP[i], borrow);
+    uint64_t keep = 0 - uint64_t(borrow);  // all ones when t < p
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; i++) r[i] = (t[i] & keep) | (s[i] & ~keep);
+}
+
+// Montgomery product a·b·2^-384 mod p for a < p and b < 2^384 (b is only read
+// word by word). The top limb of p is below 2^62 and a < p, so the running sum
+// stays below 2p and never needs a seventh limb.
+constexpr void mont_mul_portable(uint64_t r[6], const uint64_t a[6], const uint64_t b[6]) {
+    uint64_t t[6] = {0, 0, 0, 0, 0, 0};
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; i++) {
+        uint64_t carry = 0, carry2 = 0;
+        uint64_t lo = mac(a[0], b[i], t[0], 0, carry);
+        uint64_t m = lo * kPInv;
+        mac(m, kP[0], lo, 0, carry2);
+#pragma GCC unroll 5
+        for (int j = 1; j < 6; j++) {
+            uint64_t x = mac(a[j], b[i], t[j], carry, carry);
+            t[j - 1] = mac(m, kP[j], x, carry2, carry2);
+        }
+        t[5] = carry + carry2;
+    }
+    reduce_once(r, t);
+}
+
+constexpr void mont_mul(uint64_t r[6], const uint64_t a[6], const uint64_t b[6]) {
+#if defined(__x86_64__)
+    if (!std::is_constant_evaluated() && cpu_has_mulx_adx()) {
+        uint64_t t[6];
+        mont_mul_mulx_adx(t, a, b, kP, kPInv);
+        reduce_once(r, t);
+        return;
+    }
+#endif
+    mont_mul_portable(r, a, b);
+}
+
+// Double-width product t = a·b (12 limbs), for lazy reduction.
+inline void mul_wide(uint64_t t[12], const uint64_t a[6], const uint64_t b[6]) {
+    uint64_t carry = 0;
+#pragma GCC unroll 6
+    for (int j = 0; j < 6; j++) t[j] = mac(a[0], b[j], 0, carry, carry);
+    t[6] = carry;
+#pragma GCC unroll 5
+    for (int i = 1; i < 6; i++) {
+        carry = 0;
+#pragma GCC unroll 6
+        for (int j = 0; j < 6; j++) t[i + j] = mac(a[i], b[j], t[i + j], carry, carry);
+        t[i + 6] = carry;
+    }
+}
+
+// Montgomery reduction r = t·2^-384 mod p for t < p·2^384.
+inline void redc(uint64_t r[6], uint64_t t[12]) {
+    unsigned char hi = 0;
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; i++) {
+        uint64_t m = t[i] * kPInv;
+        uint64_t carry = 0;
+#pragma GCC unroll 6
+        for (int j = 0; j < 6; j++) t[i + j] = mac(m, kP[j], t[i + j], carry, carry);
+        unsigned char c = hi;
+        t[i + 6] = addc(t[i + 6], carry, c);
+        hi = c;
+    }
+    reduce_once(r, t + 6);
+}
+
+// Double-width t = a - b, plus p·2^384 when that is negative (a, b < p·2^384).
+inline void sub_wide(uint64_t t[12], const uint64_t a[12], const uint64_t b[12]) {
+    unsigned char borrow = 0;
+#pragma GCC unroll 12
+    for (int k = 0; k < 12; k++) t[k] = subb(a[k], b[k], borrow);
+    uint64_t mask = 0 - uint64_t(borrow);
+    unsigned char c = 0;
+#pragma GCC unroll 6
+    for (int k = 0; k < 6; k++) t[6 + k] = addc(t[6 + k], kP[k] & mask, c);
+}
+
+// Double-width t = a - b - c for a >= b + c.
+inline void sub2_wide(uint64_t t[12], const uint64_t a[12], const uint64_t b[12], const uint64_t c[12]) {
+    unsigned char borrow = 0;
+#pragma GCC unroll 12
+    for (int k = 0; k < 12; k++) t[k] = subb(a[k], b[k], borrow);
+    borrow = 0;
+#pragma GCC unroll 12
+    for (int k = 0; k < 12; k++) t[k] = subb(t[k], c[k], borrow);
+}
+
+// Sum of two values below p without reduction (below 2p < 2^382).
+inline void add_lazy(uint64_t r[6], const uint64_t a[6], const uint64_t b[6]) {
+    unsigned char c = 0;
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; i++) r[i] = addc(a[i], b[i], c);
+}
+}  // namespace fp_detail
+
+constexpr Fp fp_zero() { return Fp{{0, 0, 0, 0, 0, 0}}; }
+
+// Montgomery form of an integer given as six limbs below 2^384 (taken mod p).
+constexpr Fp fp_from_limbs(const uint64_t v[6]) {
+    Fp r{};
+    fp_detail::mont_mul(r.l, fp_detail::kR2, v);
+    return r;
+}
+
+// Compile-time constant from a big-endian hex text of at most 96 digits.
+constexpr Fp fp_from_hex(const char* s) {
+    uint64_t v[6] = {0, 0, 0, 0, 0, 0};
+    for (; *s; s++) {
+        char c = *s;
+        uint64_t d = (c >= '0' && c <= '9') ? uint64_t(c - '0') : (c >= 'a' && c <= 'f') ? uint64_t(c - 'a' + 10) : uint64_t(c - 'A' + 10);
+        for (int i = 5; i > 0; i--) v[i] = (v[i] << 4) | (v[i - 1] >> 60);
+        v[0] = (v[0] << 4) | d;
+    }
+    return fp_from_limbs(v);
+}
+
+inline constexpr Fp kFpOne = fp_from_hex("1");
+
+inline Fp fp_mul(const Fp& a, const Fp& b) {
+    Fp r;
+    fp_detail::mont_mul(r.l, a.l, b.l);
+    return r;
+}
+
+inline Fp fp_sqr(const Fp& a) { return fp_mul(a, a); }
+
+inline Fp fp_add(const Fp& a, const Fp& b) {
+    uint64_t t[6];
+    unsigned char carry = 0;
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; i++) t[i] = fp_detail::addc(a.l[i], b.l[i], carry);
+    Fp r;
+    fp_detail::reduce_once(r.l, t);
+    return r;
+}
+
+inline Fp fp_sub(const Fp& a, const Fp& b) {
+    uint64_t t[6];
+    unsigned char borrow = 0;
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; i++) t[i] = fp_detail::subb(a.l[i], b.l[i], borrow);
+    uint64_t mask = 0 - uint64_t(borrow);
+    unsigned char carry = 0;
+    Fp r;
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; i++) r.l[i] = fp_detail::addc(t[i], fp_detail::kP[i] & mask, carry);
+    return r;
+}
+
+// a/2
+inline Fp fp_half(const Fp& a) {
+    uint64_t mask = 0 - (a.l[0] & 1);
+    uint64_t t[6];
+    unsigned char carry = 0;
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; i++) t[i] = fp_detail::addc(a.l[i], fp_detail::kP[i] & mask, carry);
+    Fp r;
+#pragma GCC unroll 5
+    for (int i = 0; i < 5; i++) r.l[i] = (t[i] >> 1) | (t[i + 1] << 63);
+    r.l[5] = t[5] >> 1;
+    return r;
+}
+
+inline Fp fp_neg(const Fp& a) { return fp_sub(fp_zero(), a); }
+inline Fp fp_dbl(const Fp& a) { return fp_add(a, a); }
+
+// The comparisons below give 0/1 without a branch when used as values.
+inline bool fp_is_zero(const Fp& a) {
+    uint64_t acc = 0;
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; i++) acc |= a.l[i];
+    return acc == 0;
+}
+
+inline bool fp_eq(const Fp& a, const Fp& b) {
+    uint64_t acc = 0;
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; i++) acc |= a.l[i] ^ b.l[i];
+    return acc == 0;
+}
+
+// r = c ? a : r, without a branch on c (c is 0 or 1).
+inline void fp_cmov(Fp& r, const Fp& a, uint64_t c) {
+    uint64_t mask = 0 - c;
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; i++) r.l[i] ^= (r.l[i] ^ a.l[i]) & mask;
+}
+
+// The integer in [0, p) that a denotes, as limbs.
+void fp_to_limbs(uint64_t out[6], const Fp& a);
+
+// 48 big-endian bytes of the normal form.
+void fp_to_bytes(uint8_t out[48], const Fp& a);
+
+// Reads 48 big-endian bytes; false (and r untouched) when the number is >= p.
+bool fp_from_bytes(Fp& r, const uint8_t in[48]);
+
+// Reads 48 big-endian bytes and takes the number mod p.
+Fp fp_from_bytes_mod(const uint8_t in[48]);
+
+// Any number of big-endian bytes, taken mod p.
+Fp fp_from_bytes_any(const uint8_t* in, size_t len);
+
+// The integer's lowest bit (of the normal form).
+int fp_parity(const Fp& a);
+
+// a^-1; 0 gives 0.
+Fp fp_inv(const Fp& a);
+
+// a^((p+1)/4): the square root that is itself a square when a is a square.
+Fp fp_sqrt(const Fp& a);
+
+// True exactly when a is a non-zero square (Legendre symbol 1).
+bool fp_is_square(const Fp& a);
+
+// For public values only (their time depends on a): a^-1 by the binary
+// extended Euclidean algorithm (0 gives 0), and the quadratic character
+// (true for a non-zero square) by the binary Jacobi symbol.
+Fp fp_inv_vartime(const Fp& a);
+bool fp_is_square_vartime(const Fp& a);
+
+// a^e for a public exponent given as limbs (least significant first).
+Fp fp_pow_vartime(const Fp& a, const uint64_t* e, size_t limbs);
+
+}  // namespace quillon::crypto

@@ -1,0 +1,56 @@
+// The degree-12 extension Fp12 = Fp6[w]/(w^2 - v), the field of pairing values.
+// An element is c0 + c1·w; as a polynomial in w (w^6 = ξ) with Fp2
+// coefficients it is c0.c0 + c1.c0·w + c0.c1·w^2 + c1.c1·w^3 + c0.c2·w^4 + c1.c2·w^5.
+//
+// The 576-byte encoding is the reference library's: twelve 48-byte big-endian
+// normal-form numbers, the real and imaginary parts of the coefficients of
+// w^0, w^3, w^1, w^4, w^2, w^5 in that order. A zero component is written as
+// 48 zero bytes.
+//
+// All arithmetic is exact field arithmetic on every value, and runs in time
+// independent of the values.
+#pragma once
+
+#include "crypto/fp6.h"
+
+namespace quillon::crypto {
+
+struct Fp12 {
+    Fp6 c0, c1;
+};
+
+inline constexpr size_t kFp12Bytes = 576;
+
+constexpr Fp12 fp12_zero() { return Fp12{fp6_zero(), fp6_zero()}; }
+inline constexpr Fp12 kFp12One = Fp12{kFp6One, fp6_zero()};
+
+Fp12 fp12_mul(const Fp12& a, const Fp12& b);
+Fp12 fp12_sqr(const Fp12& a);
+// a^-1; 0 gives 0.
+Fp12 fp12_inv(const Fp12& a);
+// a^(p^6): w -> -w. The inverse on the cyclotomic subgroup (and so on GT).
+Fp12 fp12_conj(const Fp12& a);
+// a^(p^k) for k = 1, 2, 3.
+Fp12 fp12_frob(const Fp12& a, int k);
+
+// a·(o0 + o1·w^2 + o4·w^3): the product with a Miller-loop line.
+Fp12 fp12_mul_014(const Fp12& a, const Fp2& o0, const Fp2& o1, const Fp2& o4);
+
+// Square of an element of the cyclotomic subgroup (a^(p^6+1)(p^2-1)... = 1
+// on it, that is a^(p^4 - p^2 + 1) = 1). Wrong for other elements.
+Fp12 fp12_cyclotomic_sqr(const Fp12& a);
+
+// True when a lies in the cyclotomic subgroup: a^(p^4) · a = a^(p^2).
+bool fp12_is_cyclotomic(const Fp12& a);
+
+bool fp12_eq(const Fp12& a, const Fp12& b);
+bool fp12_is_one(const Fp12& a);
+
+// r = c ? a : r, without a branch on c (0 or 1).
+void fp12_cmov(Fp12& r, const Fp12& a, uint64_t c);
+
+void fp12_to_bytes(uint8_t out[576], const Fp12& a);
+// Reads exactly 576 bytes; false when len differs or a component is >= p.
+bool fp12_from_bytes(Fp12& r, const uint8_t* in, size_t len);
+
+}  // namespace quillon::crypto

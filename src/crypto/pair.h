@@ -1,0 +1,39 @@
+// The pairing of BLS12-381 and powers in its target group GT.
+//
+// pair(Q, P) is the reference library's pairing: the optimal ate Miller loop
+// over |u| (conjugated, as u < 0) followed by the final exponentiation to
+// 3·(p^12 - 1)/r, i.e. the cube of the textbook reduced pairing. It is bilinear
+// and non-degenerate; for the two generators its encoding starts 1250ebd8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "crypto/ecp.h"
+#include "crypto/ecp2.h"
+#include "crypto/fp12.h"
+
+namespace quillon::crypto {
+
+// e(P, Q) for Q on the twist and P on the curve. Infinity on either side
+// gives the identity of GT.
+Fp12 pair(const Ecp2& q, const Ecp& p);
+
+// The Miller loop alone, for finite points (internal scale; not the reference
+// library's intermediate value, which differs by factors the final
+// exponentiation removes).
+Fp12 miller_loop(const Ecp2& q, const Ecp& p);
+
+// f^(3·(p^12 - 1)/r); 0 gives 0.
+Fp12 final_exp(const Fp12& f);
+
+// x^e for every x and the whole integer e (big-endian, `len` bytes).
+// Elements of GT take a fast path (cyclotomic squaring, e reduced mod r);
+// every other value the plain power. The time depends on `len` and on which
+// path x takes, never on e's value.
+Fp12 gt_pow(const Fp12& x, const uint8_t* e, size_t len);
+
+// True when x lies in GT (x^r = 1).
+bool gt_is_member(const Fp12& x);
+
+}  // namespace quillon::crypto

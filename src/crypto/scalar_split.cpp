@@ -1,0 +1,59 @@
+#include "crypto/scalar_split.h"
+
+#include "crypto/fp.h"
+
+namespace quillon::crypto::detail {
+
+namespace {
+
+constexpr uint64_t kUAbs = 0xd201000000010000ULL;
+// r, least significant limb first
+constexpr uint64_t kR[4] = {0xffffffff00000001ULL, 0x53bda402fffe5bfeULL, 0x3339d80809a1d805ULL,
+                            0x73eda753299d7d48ULL};
+
+// e mod r as four limbs, by shift-and-subtract in constant time.
+void reduce_mod_r(uint64_t out[4], const uint8_t* e, size_t len) {
+    uint64_t rem[5] = {0, 0, 0, 0, 0};
+    for (size_t i = 0; i < 8 * len; i++) {
+        uint64_t bit = (e[i / 8] >> (7 - i % 8)) & 1;
+        // rem = 2·rem + bit stays below 2r < 2^256, so five limbs hold it
+        for (int k = 4; k > 0; k--) rem[k] = (rem[k] << 1) | (rem[k - 1] >> 63);
+        rem[0] = (rem[0] << 1) | bit;
+        uint64_t d[5];
+        unsigned char borrow = 0;
+        for (int k = 0; k < 5; k++) d[k] = fp_detail::subb(rem[k], k < 4 ? kR[k] : 0, borrow);
+        uint64_t keep = 0 - uint64_t(borrow);  // rem < r
+        for (int k = 0; k < 5; k++) rem[k] = (rem[k] & keep) | (d[k] & ~keep);
+    }
+    for (int k = 0; k < 4; k++) out[k] = rem[k];
+}
+
+// q = a / |u| and the remainder, for a 256-bit a, by restoring division in
+// constant time.
+uint64_t divmod_u_abs(uint64_t q[4], const uint64_t a[4]) {
+    u128 rem = 0;
+    for (int k = 0; k < 4; k++) q[k] = 0;
+    for (int i = 255; i >= 0; i--) {
+        rem = (rem << 1) | ((a[i / 64] >> (i % 64)) & 1);
+        u128 d = rem - kUAbs;
+        uint64_t ge = 1 ^ uint64_t(d >> 127);  // rem >= |u| (rem < 2|u| < 2^65)
+        u128 mask = 0 - (u128)ge;
+        rem = (d & mask) | (rem & ~mask);
+        q[i / 64] |= ge << (i % 64);
+    }
+    return (uint64_t)rem;
+}
+
+}  // namespace
+
+void split_mod_r_base_u(uint64_t d[4], const uint8_t* e, size_t len) {
+    uint64_t a[4], q[4];
+    reduce_mod_r(a, e, len);
+    for (int k = 0; k < 3; k++) {
+        d[k] = divmod_u_abs(q, a);
+        for (int j = 0; j < 4; j++) a[j] = q[j];
+    }
+    d[3] = a[0];  // below 2^64 because e mod r < r < |u|^3·2^64
+}
+
+}  // namespace quillon::crypto::detail

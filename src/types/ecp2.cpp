@@ -1,0 +1,225 @@
+// The ECP2 binding: G2 points of BLS12-381, their encoding, hashing to a point, arithmetic,
+// the stored coordinates, and the pairing with an ECP.
+#include "types/ecp2.h"
+
+#include "crypto/big.h"
+#include "crypto/pair.h"
+#include "types/big.h"
+#include "types/ecp.h"
+#include "types/fp12.h"
+#include "types/octet.h"
+
+namespace quillon::types {
+
+namespace {
+
+void push_ecp2_metatable(lua_State *L) {
+    if (luaL_getmetatable(L, ECP2_CLASS) != LUA_TNIL) return;
+    lua_pop(L, 1);
+    luaL_requiref(L, "ecp2", luaopen_ecp2, 0);
+    lua_pop(L, 1);
+    luaL_getmetatable(L, ECP2_CLASS);
+}
+
+}  // namespace
+
+Ecp2Record *ecp2_arg(lua_State *L, int index) {
+    return static_cast<Ecp2Record *>(luaL_checkudata(L, index, ECP2_CLASS));
+}
+
+Ecp2Record *push_ecp2(lua_State *L, const crypto::Ecp2 &p) {
+    auto *e = static_cast<Ecp2Record *>(lua_newuserdata(L, sizeof(Ecp2Record)));
+    e->halflen = 112;
+    e->totlen = static_cast<int>(crypto::kEcp2Bytes) + 1;
+    e->val = p;
+    push_ecp2_metatable(L);
+    lua_setmetatable(L, -2);
+    return e;
+}
+
+void ecp2_push_octet(lua_State *L, int index) {
+    const auto *e = static_cast<const Ecp2Record *>(lua_touserdata(L, index));
+    uint8_t out[crypto::kEcp2Bytes];
+    size_t n = crypto::ecp2_to_bytes(out, e->val);
+    push_buffer_to_octet(L, reinterpret_cast<const char *>(out), n);
+}
+
+}  // namespace quillon::types
+
+namespace {
+
+using namespace quillon;
+using types::ecp2_arg;
+using types::push_ecp2;
+
+bool is_infinity_encoding(const octet *o) {
+    return o->len == 2 && static_cast<uint8_t>(o->val[0]) == 0x7f && static_cast<uint8_t>(o->val[1]) == 0x7f;
+}
+
+int lua_new_ecp2(lua_State *L) {
+    const octet *o = o_arg(L, 1);
+    if (is_infinity_encoding(o)) {
+        push_ecp2(L, crypto::ecp2_infinity());
+        return 1;
+    }
+    crypto::Ecp2 p;
+    if (!crypto::ecp2_from_bytes(p, reinterpret_cast<const uint8_t *>(o->val), static_cast<size_t>(o->len)))
+        lerror(L, "Octet doesn't contains a valid ECP2");
+    push_ecp2(L, p);
+    return 1;
+}
+
+int ecp2_generator(lua_State *L) {
+    push_ecp2(L, crypto::ecp2_generator());
+    return 1;
+}
+
+int ecp2_get_infinity(lua_State *L) {
+    push_ecp2(L, crypto::ecp2_infinity());
+    return 1;
+}
+
+int ecp2_mapit(lua_State *L) {
+    const octet *h = o_arg(L, 1);
+    if (h->len != 64) {
+        error(L, "octet length is %u instead of 64 (need to use sha512)", static_cast<unsigned>(h->len));
+        lerror(L, "Invalid argument to ECP2.mapit(), not an hash");
+    }
+    push_ecp2(L, crypto::ecp2_mapit(reinterpret_cast<const uint8_t *>(h->val), static_cast<size_t>(h->len)));
+    return 1;
+}
+
+// pair(Q, P): the result is made before the arguments are looked at.
+int ecp2_millerloop(lua_State *L) {
+    types::Fp12Record *f = types::push_fp12(L);
+    const crypto::Ecp2 &q = ecp2_arg(L, 1)->val;
+    const crypto::Ecp &p = types::ecp_arg(L, 2)->val;
+    f->val = crypto::pair(q, p);
+    return 1;
+}
+
+int ecp2_affine(lua_State *L) {
+    push_ecp2(L, crypto::ecp2_affine(ecp2_arg(L, 1)->val));
+    return 1;
+}
+
+int ecp2_negative(lua_State *L) {
+    push_ecp2(L, crypto::ecp2_neg(ecp2_arg(L, 1)->val));
+    return 1;
+}
+
+int ecp2_isinf(lua_State *L) {
+    lua_pushboolean(L, crypto::ecp2_is_inf(ecp2_arg(L, 1)->val));
+    return 1;
+}
+
+int ecp2_octet(lua_State *L) {
+    ecp2_arg(L, 1);
+    types::ecp2_push_octet(L, 1);
+    return 1;
+}
+
+// One stored projective coordinate part, in normal form, as a single BIG.
+int push_part(lua_State *L, const crypto::Fp &part) {
+    uint8_t bytes[crypto::kBigBytes];
+    crypto::fp_to_bytes(bytes, part);
+    crypto::Big v;
+    crypto::big_from_bytes(v, bytes, sizeof bytes);
+    types::push_big(L, v);
+    return 1;
+}
+
+int ecp2_get_xr(lua_State *L) { return push_part(L, ecp2_arg(L, 1)->val.x.c0); }
+int ecp2_get_xi(lua_State *L) { return push_part(L, ecp2_arg(L, 1)->val.x.c1); }
+int ecp2_get_yr(lua_State *L) { return push_part(L, ecp2_arg(L, 1)->val.y.c0); }
+int ecp2_get_yi(lua_State *L) { return push_part(L, ecp2_arg(L, 1)->val.y.c1); }
+int ecp2_get_zr(lua_State *L) { return push_part(L, ecp2_arg(L, 1)->val.z.c0); }
+int ecp2_get_zi(lua_State *L) { return push_part(L, ecp2_arg(L, 1)->val.z.c1); }
+
+int ecp2_add(lua_State *L) {
+    const crypto::Ecp2 &p = ecp2_arg(L, 1)->val;
+    const crypto::Ecp2 &q = ecp2_arg(L, 2)->val;
+    push_ecp2(L, crypto::ecp2_add(p, q));
+    return 1;
+}
+
+int ecp2_sub(lua_State *L) {
+    const crypto::Ecp2 &p = ecp2_arg(L, 1)->val;
+    const crypto::Ecp2 &q = ecp2_arg(L, 2)->val;
+    push_ecp2(L, crypto::ecp2_sub(p, q));
+    return 1;
+}
+
+int ecp2_eq(lua_State *L) {
+    const crypto::Ecp2 &p = ecp2_arg(L, 1)->val;
+    const crypto::Ecp2 &q = ecp2_arg(L, 2)->val;
+    lua_pushboolean(L, crypto::ecp2_eq(p, q));
+    return 1;
+}
+
+int ecp2_mul(lua_State *L) {
+    const crypto::Ecp2 &p = ecp2_arg(L, 1)->val;
+    const crypto::Big &s = types::big_single_arg(L, 2, "cannot multiply ECP2 point with double BIG numbers, need modulo");
+    uint8_t bytes[crypto::kDBigBytes];
+    size_t n = types::big_scalar_bytes(s, bytes);
+    push_ecp2(L, crypto::ecp2_mul(p, bytes, n));
+    return 1;
+}
+
+int ecp2_destroy(lua_State *L) {
+    ecp2_arg(L, 1);
+    return 0;
+}
+
+int ecp2_output(lua_State *L) {
+    ecp2_arg(L, 1);
+    types::ecp2_push_octet(L, 1);
+    push_octet_to_hex_string(L, static_cast<const octet *>(lua_touserdata(L, -1)));
+    return 1;
+}
+
+const luaL_Reg kModuleFunctions[] = {
+    {"new", lua_new_ecp2},
+    {"generator", ecp2_generator},
+    {"G", ecp2_generator},
+    {"mapit", ecp2_mapit},
+    {"inf", ecp2_get_infinity},
+    {"infinity", ecp2_get_infinity},
+    {"pair", ecp2_millerloop},
+    {"loop", ecp2_millerloop},
+    {"miller", ecp2_millerloop},
+    {"ate", ecp2_millerloop},
+    {nullptr, nullptr},
+};
+
+const luaL_Reg kMethods[] = {
+    {"affine", ecp2_affine},
+    {"negative", ecp2_negative},
+    {"isinf", ecp2_isinf},
+    {"isinfinity", ecp2_isinf},
+    {"octet", ecp2_octet},
+    {"xr", ecp2_get_xr},
+    {"xi", ecp2_get_xi},
+    {"yr", ecp2_get_yr},
+    {"yi", ecp2_get_yi},
+    {"zr", ecp2_get_zr},
+    {"zi", ecp2_get_zi},
+    {"add", ecp2_add},
+    {"__add", ecp2_add},
+    {"sub", ecp2_sub},
+    {"__sub", ecp2_sub},
+    {"eq", ecp2_eq},
+    {"__eq", ecp2_eq},
+    {"mul", ecp2_mul},
+    {"__mul", ecp2_mul},
+    {"__gc", ecp2_destroy},
+    {"__tostring", ecp2_output},
+    {nullptr, nullptr},
+};
+
+}  // namespace
+
+extern "C" int luaopen_ecp2(lua_State *L) {
+    quill_add_class(L, "ecp2", kModuleFunctions, kMethods);
+    return 1;
+}

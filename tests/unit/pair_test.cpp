@@ -1,0 +1,195 @@
+#include "crypto/pair.h"
+
+#include <gtest/gtest.h>
+
+#include "json_lite.h"
+
+using namespace quillon::crypto;
+using testjson::hex;
+using testjson::unhex;
+
+namespace {
+
+const std::string kPHex =
+    "1a0111ea397fe69a4b1ba7b6434bacd764774b84f38512bf6730d2a0f6b0f6241eabfffeb153ffffb9feffffffffaaab";
+const std::string kRHex = "73eda753299d7d483339d80809a1d80553bda402fffe5bfeffffffff00000001";
+const std::string kOneHex = std::string(95, '0') + "1" + std::string(11 * 96, '0');
+
+std::string enc(const Fp12& f) {
+    uint8_t out[576];
+    fp12_to_bytes(out, f);
+    return hex(out, 576);
+}
+
+// The reference library writes some zero components as p; we write 0.
+std::string normal_form(std::string h) {
+    for (size_t i = 0; i + 96 <= h.size(); i += 96)
+        if (h.compare(i, 96, kPHex) == 0) h.replace(i, 96, std::string(96, '0'));
+    return h;
+}
+
+Fp12 dec12(const std::string& h) {
+    auto b = unhex(h);
+    Fp12 f = fp12_zero();
+    EXPECT_TRUE(fp12_from_bytes(f, b.data(), b.size()));
+    return f;
+}
+
+Ecp dec1(const std::string& h) {
+    auto b = unhex(h);
+    Ecp p = ecp_infinity();
+    EXPECT_TRUE(ecp_from_bytes(p, b.data(), b.size()));
+    return p;
+}
+
+Ecp2 dec2(const std::string& h) {
+    auto b = unhex(h);
+    Ecp2 p = ecp2_infinity();
+    EXPECT_TRUE(ecp2_from_bytes(p, b.data(), b.size()));
+    return p;
+}
+
+Fp12 pow(const Fp12& x, const std::string& e_hex) {
+    auto e = unhex(e_hex);
+    return gt_pow(x, e.data(), e.size());
+}
+
+Ecp mul1(const Ecp& p, const std::string& e_hex) {
+    auto e = unhex(e_hex);
+    return ecp_mul(p, e.data(), e.size());
+}
+
+Ecp2 mul2(const Ecp2& p, const std::string& e_hex) {
+    auto e = unhex(e_hex);
+    return ecp2_mul(p, e.data(), e.size());
+}
+
+Fp12 arbitrary(uint8_t seed) {
+    std::vector<uint8_t> b(576);
+    for (size_t i = 0; i < b.size(); i++) b[i] = uint8_t(seed * 17 + i * 5 + (i * i) % 11);
+    for (size_t k = 0; k < 12; k++) b[48 * k] &= 0x0f;
+    Fp12 f;
+    EXPECT_TRUE(fp12_from_bytes(f, b.data(), b.size()));
+    return f;
+}
+
+}  // namespace
+
+TEST(Pair, ReferenceVectors) {
+    auto v = testjson::load_vectors("pair.json");
+    int checked = 0;
+    for (const auto& c : v["cases"].items) {
+        const std::string op = c["op"].str();
+        SCOPED_TRACE(op);
+        if (op == "pair" || op == "pair_generators") {
+            EXPECT_EQ(enc(pair(dec2(c["q"].str()), dec1(c["p"].str()))), c["result"].str());
+        } else if (op == "gtpow") {
+            EXPECT_EQ(enc(pow(dec12(c["base"].str()), c["scalar"].str())), c["result"].str());
+        } else if (op == "fp12_sqr") {
+            EXPECT_EQ(enc(fp12_sqr(dec12(c["a"].str()))), normal_form(c["result"].str()));
+        } else if (op == "fp12_inv") {
+            EXPECT_EQ(enc(fp12_inv(dec12(c["a"].str()))), normal_form(c["result"].str()));
+        } else if (op == "fp12_mul") {
+            EXPECT_EQ(enc(fp12_mul(dec12(c["a"].str()), dec12(c["b"].str()))), normal_form(c["result"].str()));
+        } else if (op == "miller_loop_only") {
+            // Our Miller loop scales its lines differently; the final exponentiation removes that.
+            Fp12 ours = miller_loop(dec2(c["q"].str()), dec1(c["p"].str()));
+            EXPECT_TRUE(fp12_eq(final_exp(ours), final_exp(dec12(c["result"].str()))));
+        } else if (op == "pair_with_infinity") {
+            // Decision: a pairing with infinity is the identity (the library returns 0 for some).
+            EXPECT_TRUE(c["is_one"].boolean);
+            Ecp2 q = c["q"].str() == "generator" ? ecp2_generator() : dec2(c["q"].str());
+            EXPECT_EQ(enc(pair(q, dec1(c["p"].str()))), kOneHex);
+        } else {
+            ADD_FAILURE() << "unknown op";
+            continue;
+        }
+        checked++;
+    }
+    EXPECT_EQ(checked, int(v["cases"].items.size()));
+}
+
+TEST(Pair, InfinityAndSmallOrderInputsGiveTheIdentity) {
+    Ecp2 q = ecp2_generator();
+    Ecp p = ecp_generator();
+    Ecp order3 = dec1("02" + std::string(96, '0'));
+    EXPECT_EQ(enc(pair(q, ecp_infinity())), kOneHex);
+    EXPECT_EQ(enc(pair(ecp2_infinity(), p)), kOneHex);
+    EXPECT_EQ(enc(pair(ecp2_infinity(), ecp_infinity())), kOneHex);
+    EXPECT_EQ(enc(pair(ecp2_infinity(), order3)), kOneHex);
+    EXPECT_EQ(enc(pair(q, order3)), kOneHex);
+    // A projective infinity made by arithmetic
+    EXPECT_EQ(enc(pair(ecp2_sub(q, q), p)), kOneHex);
+}
+
+TEST(Pair, Bilinearity) {
+    Ecp2 q = ecp2_generator();
+    Ecp p = ecp_generator();
+    const std::string a = "30f102d9aa4f1a6bc1f8e2b3c4d5e6f708192a3b4c5d6e7f8091a2b3c4d5e6f7";
+    const std::string b = "0b328b51784e1c3d2a9f8e7d6c5b4a39281706f5e4d3c2b1a09f8e7d6c5b4a39";
+    // a·b mod r
+    const std::string ab = "6fc8fec5a2d011d1adfe8917f6c7bcd31323c379570527b507ad314f718b607f";
+    Fp12 e = pair(q, p);
+    Fp12 left = pair(mul2(q, b), mul1(p, a));
+    EXPECT_TRUE(fp12_eq(left, pow(e, ab)));
+    EXPECT_TRUE(fp12_eq(left, pair(mul2(q, a), mul1(p, b))));
+    EXPECT_FALSE(fp12_is_one(e));
+    EXPECT_TRUE(fp12_is_one(pow(e, kRHex)));
+    EXPECT_TRUE(gt_is_member(e));
+    Fp12 product = fp12_mul(e, pair(q, ecp_neg(p)));
+    EXPECT_EQ(enc(product), kOneHex);
+    EXPECT_TRUE(fp12_eq(fp12_mul(e, fp12_inv(e)), product));
+    EXPECT_TRUE(fp12_eq(pow(e, a), pair(q, mul1(p, a))));
+    // Points built by mapit pair bilinearly too
+    std::vector<uint8_t> h(64, 9);
+    Ecp2 hq = ecp2_mapit(h.data(), h.size());
+    Ecp hp = ecp_mapit(h.data(), h.size());
+    EXPECT_TRUE(fp12_eq(pair(mul2(hq, "05"), hp), pow(pair(hq, hp), "05")));
+    EXPECT_TRUE(fp12_eq(pair(hq, ecp_add(hp, p)), fp12_mul(pair(hq, hp), pair(hq, p))));
+}
+
+TEST(Pair, OutsideTheSubgroupsThePairingIsStillAFunctionOfThePoints) {
+    // Off-subgroup G1 point (x = 4); a projective and an affine form give the same value.
+    uint8_t x4[1] = {4};
+    Ecp p;
+    ASSERT_TRUE(ecp_setx(p, x4, 1, 0));
+    Ecp2 q = ecp2_generator();
+    Ecp p3 = ecp_add(ecp_dbl(p), p);  // projective
+    EXPECT_TRUE(fp12_eq(pair(q, p3), pair(q, ecp_affine(p3))));
+}
+
+TEST(GtPow, GtElementsUseTheExponentModR) {
+    Fp12 e = pair(ecp2_generator(), ecp_generator());
+    EXPECT_EQ(enc(pow(e, "")), kOneHex);
+    EXPECT_EQ(enc(pow(e, "00")), kOneHex);
+    EXPECT_TRUE(fp12_eq(pow(e, "01"), e));
+    EXPECT_TRUE(fp12_eq(pow(e, "02"), fp12_sqr(e)));
+    EXPECT_TRUE(fp12_eq(pow(e, "73eda753299d7d483339d80809a1d80553bda402fffe5bfeffffffff00000006"), pow(e, "05")));
+    // 2^408 - 1 (51 bytes) against its residue mod r
+    EXPECT_TRUE(fp12_eq(pow(e, std::string(102, 'f')),
+                        pow(e, "51d9464dd3e50dc9dde52a5df3e60784c4ff464bc929e6f01c5d23af2c9afbc1")));
+    // r - 1 gives the inverse
+    EXPECT_TRUE(fp12_eq(pow(e, "73eda753299d7d483339d80809a1d80553bda402fffe5bfeffffffff00000000"), fp12_conj(e)));
+}
+
+TEST(GtPow, OtherValuesGetThePlainPower) {
+    Fp12 x = arbitrary(7);
+    ASSERT_FALSE(gt_is_member(x));
+    EXPECT_EQ(enc(pow(x, "00")), kOneHex);
+    EXPECT_TRUE(fp12_eq(pow(x, "01"), x));
+    EXPECT_TRUE(fp12_eq(pow(x, "02"), fp12_sqr(x)));
+    Fp12 x5 = fp12_mul(fp12_sqr(fp12_sqr(x)), x);
+    EXPECT_TRUE(fp12_eq(pow(x, "05"), x5));
+    EXPECT_TRUE(fp12_eq(pow(x, "0105"), fp12_mul(pow(x, "0100"), x5)));
+    EXPECT_FALSE(fp12_is_one(pow(x, kRHex)));
+    EXPECT_TRUE(fp12_eq(pow(fp12_zero(), "07"), fp12_zero()));
+    EXPECT_EQ(enc(pow(fp12_zero(), "00")), kOneHex);
+    // Cyclotomic but outside GT: still the plain power.
+    Fp12 g = fp12_mul(fp12_conj(x), fp12_inv(x));
+    g = fp12_mul(fp12_frob(g, 2), g);
+    ASSERT_TRUE(fp12_is_cyclotomic(g));
+    Fp12 g5 = fp12_mul(fp12_sqr(fp12_sqr(g)), g);
+    EXPECT_TRUE(fp12_eq(pow(g, "05"), g5));
+    EXPECT_TRUE(fp12_eq(pow(g, "73eda753299d7d483339d80809a1d80553bda402fffe5bfeffffffff00000006"),
+                        fp12_mul(pow(g, kRHex), g5)));
+}
