@@ -1,0 +1,5 @@
+rule check version 2.0.0
+Given debug
+If trace
+When trace
+EndIf

@@ -1,0 +1,4 @@
+rule check version 2.0.0
+Given debug
+When trace
+Given debug

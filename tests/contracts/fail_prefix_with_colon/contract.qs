@@ -1,0 +1,6 @@
+
+
+rule check version 2.0.0
+
+# comment
+Given: debug

@@ -1,0 +1,2 @@
+Given debug
+rule check version 2.0.0

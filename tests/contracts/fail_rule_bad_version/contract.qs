@@ -1,0 +1,1 @@
+rule check version two

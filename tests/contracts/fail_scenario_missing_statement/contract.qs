@@ -1,0 +1,4 @@
+rule check version 2.0.0
+Scenario 'nosuch': does not exist
+Given debug
+When I create the nosuch thing

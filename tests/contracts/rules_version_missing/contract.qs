@@ -1,0 +1,2 @@
+Given debug
+When trace

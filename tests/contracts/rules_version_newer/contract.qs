@@ -1,0 +1,2 @@
+rule check version 3
+Given debug
