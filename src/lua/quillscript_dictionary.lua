@@ -237,7 +237,7 @@ When("create the copy of object named by '' from dictionary ''", function(x, y)
   local v = have(x)
   if not isquill(type(v)) then error("Object is not a name: " .. x, 0) end
   if type(v) ~= "quillon.octet" then v = v:octet() end
-  copy_member(y, uscore(v:string()))
+  copy_member(y, (uscore(v:string())))
 end)
 
 -- Changing collections in place ---------------------------------------------------------

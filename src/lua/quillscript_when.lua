@@ -45,7 +45,7 @@ local function indirect_name(name)
   local v = have(name)
   if not isquill(type(v)) then error("Object is not a name: " .. name, 0) end
   if type(v) ~= "quillon.octet" then v = v:octet() end
-  return uscore(v:string())
+  return (uscore(v:string()))
 end
 
 -- A member of a table by its name, or by position when the name is a number.
