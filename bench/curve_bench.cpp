@@ -55,6 +55,15 @@ void BM_G1Mul(benchmark::State& state) {
 }
 BENCHMARK(BM_G1Mul)->Unit(benchmark::kMicrosecond);
 
+// The same scalar as a 48-byte big-endian number (how a 384-bit integer arrives).
+void BM_G1Mul48Bytes(benchmark::State& state) {
+    uint8_t e[48] = {0};
+    for (int i = 0; i < 32; i++) e[16 + i] = kScalar[i];
+    Ecp g = ecp_generator();
+    for (auto _ : state) benchmark::DoNotOptimize(ecp_mul(g, e, sizeof e));
+}
+BENCHMARK(BM_G1Mul48Bytes)->Unit(benchmark::kMicrosecond);
+
 void BM_G2Mul(benchmark::State& state) {
     Ecp2 g = ecp2_generator();
     for (auto _ : state) benchmark::DoNotOptimize(ecp2_mul(g, kScalar, sizeof kScalar));

@@ -44,13 +44,13 @@ Ecp ecp_affine(const Ecp& p);
 bool ecp_eq(const Ecp& p, const Ecp& q);
 
 // e·P for the whole integer e (big-endian, `len` bytes, any length), for every
-// point of the curve. Runs in time that depends on `len` only, never on e's
-// value. The result is affine (or infinity).
+// point of the curve. The time depends on `len` (and on whether P is infinity),
+// never on e's value. The result is affine (or infinity).
 Ecp ecp_mul(const Ecp& p, const uint8_t* e, size_t len);
 
 // The point with affine x = (x mod p) and y of the given parity (0 even, 1 odd),
 // x big-endian of any length. False, with r = infinity, when the curve has no
-// point with that x.
+// point with that x. For public x: the time depends on it.
 bool ecp_setx(Ecp& r, const uint8_t* x, size_t len, int parity);
 
 // The reference library's hash to G1: x from the first 48 bytes of h (mod p),

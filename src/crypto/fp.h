@@ -12,9 +12,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include "crypto/fp_constants.h"
 #if defined(__x86_64__)
 #include <x86intrin.h>
-
+#endif
+// The mulx/adx product needs the register allocation of an optimised build.
+#if defined(__x86_64__) && defined(__OPTIMIZE__)
+#define QUILLON_FP_MULX_ADX 1
 #include "crypto/fp_x86_64.h"
 #endif
 
@@ -27,14 +31,6 @@ struct Fp {
 using u128 = unsigned __int128;
 
 namespace fp_detail {
-inline constexpr uint64_t kP[6] = {0xb9feffffffffaaabULL, 0x1eabfffeb153ffffULL, 0x6730d2a0f6b0f624ULL,
-                                   0x64774b84f38512bfULL, 0x4b1ba7b6434bacd7ULL, 0x1a0111ea397fe69aULL};
-// -p^-1 mod 2^64
-inline constexpr uint64_t kPInv = 0x89f3fffcfffcfffdULL;
-// 2^768 mod p, to enter Montgomery form
-inline constexpr uint64_t kR2[6] = {0xf4df1f341c341746ULL, 0x0a76e6a609d104f1ULL, 0x8de5476c4c95b6d5ULL,
-                                    0x67eb88a9939d83c0ULL, 0x9a793e85b519952dULL, 0x11988fe592cae3aaULL};
-
 // a + b + c with the carry out in c. On x86-64 the carry intrinsics give the
 // compiler's best add-with-carry chains; GCC does poorly with 128-bit sums.
 constexpr uint64_t addc(uint64_t a, uint64_t b, unsigned char& c) {
@@ -77,6 +73,15 @@ constexpr uint64_t mac(uint64_t a, uint64_t b, uint64_t x, uint64_t y, uint64_t&
     return lo;
 }
 
+// Keeps the compiler from moving limb selections into vector registers, which
+// costs more than it saves for six limbs.
+constexpr uint64_t scalar_reg(uint64_t v) {
+#if defined(__GNUC__)
+    if (!std::is_constant_evaluated()) __asm__("" : "+r"(v));
+#endif
+    return v;
+}
+
 // r = t - p if t >= p, else t; t < 2p.
 constexpr void reduce_once(uint64_t r[6], const uint64_t t[6]) {
     uint64_t s[6];
@@ -85,12 +90,15 @@ constexpr void reduce_once(uint64_t r[6], const uint64_t t[6]) {
     for (int i = 0; i < 6; i++) s[i] = subb(t[i], kP[i], borrow);
     uint64_t keep = 0 - uint64_t(borrow);  // all ones when t < p
 #pragma GCC unroll 6
-    for (int i = 0; i < 6; i++) r[i] = (t[i] & keep) | (s[i] & ~keep);
+    for (int i = 0; i < 6; i++) {
+        r[i] = scalar_reg((t[i] & keep) | (s[i] & ~keep));
+    }
 }
 
-// Montgomery product a·b·2^-384 mod p for a < p and b < 2^384 (b is only read
-// word by word). The top limb of p is below 2^62 and a < p, so the running sum
-// stays below 2p and never needs a seventh limb.
+// Montgomery product a·b·2^-384 mod p, fully reduced, for a < p and b < 2^384
+// (b is only read word by word), or for a, b < 2p. The top limb of p is below
+// 2^62, so the running sum stays below 3p and never needs a seventh limb, and
+// the result before the final subtraction is below 2p.
 constexpr void mont_mul_portable(uint64_t r[6], const uint64_t a[6], const uint64_t b[6]) {
     uint64_t t[6] = {0, 0, 0, 0, 0, 0};
 #pragma GCC unroll 6
@@ -110,11 +118,9 @@ constexpr void mont_mul_portable(uint64_t r[6], const uint64_t a[6], const uint6
 }
 
 constexpr void mont_mul(uint64_t r[6], const uint64_t a[6], const uint64_t b[6]) {
-#if defined(__x86_64__)
+#if defined(QUILLON_FP_MULX_ADX)
     if (!std::is_constant_evaluated() && cpu_has_mulx_adx()) {
-        uint64_t t[6];
-        mont_mul_mulx_adx(t, a, b, kP, kPInv);
-        reduce_once(r, t);
+        mont_mul_mulx_adx(r, a, b);
         return;
     }
 #endif
@@ -231,7 +237,7 @@ inline Fp fp_sub(const Fp& a, const Fp& b) {
     unsigned char carry = 0;
     Fp r;
 #pragma GCC unroll 6
-    for (int i = 0; i < 6; i++) r.l[i] = fp_detail::addc(t[i], fp_detail::kP[i] & mask, carry);
+    for (int i = 0; i < 6; i++) r.l[i] = fp_detail::addc(t[i], fp_detail::scalar_reg(fp_detail::kP[i] & mask), carry);
     return r;
 }
 
@@ -241,7 +247,7 @@ inline Fp fp_half(const Fp& a) {
     uint64_t t[6];
     unsigned char carry = 0;
 #pragma GCC unroll 6
-    for (int i = 0; i < 6; i++) t[i] = fp_detail::addc(a.l[i], fp_detail::kP[i] & mask, carry);
+    for (int i = 0; i < 6; i++) t[i] = fp_detail::addc(a.l[i], fp_detail::scalar_reg(fp_detail::kP[i] & mask), carry);
     Fp r;
 #pragma GCC unroll 5
     for (int i = 0; i < 5; i++) r.l[i] = (t[i] >> 1) | (t[i + 1] << 63);

@@ -25,12 +25,16 @@ inline Fp2 fp2_conj(const Fp2& a) { return Fp2{a.c0, fp_neg(a.c1)}; }
 inline Fp2 fp2_mul_fp(const Fp2& a, const Fp& b) { return Fp2{fp_mul(a.c0, b), fp_mul(a.c1, b)}; }
 
 inline Fp2 fp2_mul(const Fp2& a, const Fp2& b) {
-#if defined(__x86_64__)
+#if defined(QUILLON_FP_MULX_ADX)
     if (fp_detail::cpu_has_mulx_adx()) {
         // With the fast product, plain Karatsuba beats lazy reduction.
+        // The Montgomery product takes factors below 2p, so the sums stay unreduced.
         Fp t0 = fp_mul(a.c0, b.c0);
         Fp t1 = fp_mul(a.c1, b.c1);
-        Fp t2 = fp_mul(fp_add(a.c0, a.c1), fp_add(b.c0, b.c1));
+        Fp sa, sb, t2;
+        fp_detail::add_lazy(sa.l, a.c0.l, a.c1.l);
+        fp_detail::add_lazy(sb.l, b.c0.l, b.c1.l);
+        fp_detail::mont_mul(t2.l, sa.l, sb.l);
         return Fp2{fp_sub(t0, t1), fp_sub(t2, fp_add(t0, t1))};
     }
 #endif
@@ -51,7 +55,10 @@ inline Fp2 fp2_mul(const Fp2& a, const Fp2& b) {
 
 inline Fp2 fp2_sqr(const Fp2& a) {
     Fp t = fp_mul(a.c0, a.c1);
-    return Fp2{fp_mul(fp_add(a.c0, a.c1), fp_sub(a.c0, a.c1)), fp_dbl(t)};
+    Fp s, d = fp_sub(a.c0, a.c1), re;
+    fp_detail::add_lazy(s.l, a.c0.l, a.c1.l);  // below 2p, fine for the product
+    fp_detail::mont_mul(re.l, s.l, d.l);
+    return Fp2{re, fp_dbl(t)};
 }
 
 // a·ξ = (c0 - c1) + (c0 + c1)·i

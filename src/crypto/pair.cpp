@@ -1,7 +1,5 @@
 #include "crypto/pair.h"
 
-#include <vector>
-
 #include "crypto/scalar_split.h"
 #include "crypto/weierstrass.h"
 

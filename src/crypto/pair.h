@@ -19,9 +19,9 @@ namespace quillon::crypto {
 // gives the identity of GT.
 Fp12 pair(const Ecp2& q, const Ecp& p);
 
-// The Miller loop alone, for finite points (internal scale; not the reference
-// library's intermediate value, which differs by factors the final
-// exponentiation removes).
+// The Miller loop alone, for finite affine points (Z = 1). Its scale is ours,
+// not the reference library's intermediate value; the two differ by factors
+// that the final exponentiation removes.
 Fp12 miller_loop(const Ecp2& q, const Ecp& p);
 
 // f^(3·(p^12 - 1)/r); 0 gives 0.

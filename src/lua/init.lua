@@ -126,10 +126,7 @@ CONF = {
   heapguard = DEBUG > 1 or MAKETARGET == "linux-debug",
 }
 
--- The curve types may still be stand-ins without arithmetic.
-if ECP.mapit then
-  SALT = ECP.hashtopoint(OCTET.from_string(QUILLON_ATTRIBUTION .. QUILLON_LICENSE_NOTICE))
-end
+SALT = ECP.hashtopoint(OCTET.from_string(QUILLON_ATTRIBUTION .. QUILLON_LICENSE_NOTICE))
 
 -- The Fiat-Shamir challenge of the zero-knowledge proofs.
 function ZKP_challenge(list)

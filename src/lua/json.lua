@@ -89,20 +89,36 @@ local function encode_array(t, buf, n, stack)
   return n
 end
 
+-- The written form of each key, '{"key":' for a first member and ',"key":'
+-- for the others, made once per key and encode call: documents repeat
+-- their member names.
+local first_member, next_member
+
+local function member_prefix(cache, opening, k)
+  local piece = opening .. '"' .. escaped(k) .. '":'
+  cache[k] = piece
+  return piece
+end
+
 local function encode_object(t, buf, n, stack)
   local keys, count = {}, 0
   for k in pairs(t) do count = count + 1; keys[count] = k end
   sort(keys)
-  n = n + 1; buf[n] = "{"
-  for i = 1, count do
-    local k = keys[i]
+  local k = keys[1]
+  if lua_type(k) ~= "string" then
+    error("invalid table: mixed or invalid key types", 0)
+  end
+  n = n + 1
+  buf[n] = first_member[k] or member_prefix(first_member, "{", k)
+  n = encode_into(t[k], buf, n, stack)
+  for i = 2, count do
+    k = keys[i]
     if lua_type(k) ~= "string" then
       error("invalid table: mixed or invalid key types", 0)
     end
-    buf[n + 1] = i == 1 and '"' or ',"'
-    buf[n + 2] = escaped(k)
-    buf[n + 3] = '":'
-    n = encode_into(t[k], buf, n + 3, stack)
+    n = n + 1
+    buf[n] = next_member[k] or member_prefix(next_member, ",", k)
+    n = encode_into(t[k], buf, n, stack)
   end
   n = n + 1; buf[n] = "}"
   return n
@@ -161,8 +177,11 @@ function json.raw_encode(value)
     if math_type(value) == "float" then check_number(value) end
     return value
   end
+  local outer_first, outer_next = first_member, next_member
+  first_member, next_member = {}, {}
   local buf = {}
   local n = encode_into(value, buf, 0, {})
+  first_member, next_member = outer_first, outer_next
   return concat(buf, "", 1, n)
 end
 

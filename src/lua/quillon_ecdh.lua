@@ -26,7 +26,8 @@ function ecdh.uncompress_public_key(pk)
   local rhs = (x:modmul(x, p):modmul(x, p) + BIG.new(7)) % p
   local y = rhs:modpower(big_hex(SQRT_EXPONENT), p)
   assert(y:modsqr(p) == rhs, "Invalid compressed public key: x is not on the curve")
-  if y:parity() ~= (prefix == "03") then y = p - y end
+  -- BIG subtraction works modulo the pairing curve's order: negate modulo p instead
+  if y:parity() ~= (prefix == "03") then y = y:modneg(p) end
   return OCTET.from_hex("04") .. x:fixed(32) .. y:fixed(32)
 end
 

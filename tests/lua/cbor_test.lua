@@ -195,6 +195,8 @@ if rawget(_G, "guess_outcast") and rawget(_G, "check_codec") and rawget(_G, "OCT
   local o = OCTET.from_hex("010203")
   local decoded = CBOR.decode(CBOR.encode({ k = o, list = { o } }))
   if decoded.k ~= "AQID" or decoded.list[1] ~= "AQID" then fail("CBOR.encode converts value types to base64 text") end
+else
+  print("cbor: engine not embedded, skipped CBOR.encode of value types")
 end
 
 print("cbor: ok")

@@ -212,14 +212,43 @@ expect_error(JSON.decode, '{"a" 1}', "expected ':' after key at line 1 col 6", "
 expect_error(JSON.auto, 12, "JSON.auto unrecognised input type: number", "auto number")
 if JSON.auto('{"z":true}').z ~= true then fail("JSON.auto of a text decodes it") end
 
--- encode goes through the structure printer, present once the runtime is loaded
-if rawget(_G, "INSPECT") and rawget(_G, "OCTET") then
-  local o = OCTET.from_hex("010203")
-  if JSON.encode({k = o}, "hex") ~= '{"k":"010203"}' then fail("JSON.encode with hex") end
-  if JSON.encode({k = o}, "base64") ~= '{"k":"AQID"}' then fail("JSON.encode with base64") end
-  if JSON.auto({b = 1, a = {}}) ~= '{"a":[],"b":1}' then fail("JSON.auto of a table") end
-  expect_error(json.raw_encode, {o}, "unexpected type 'quillon.octet'", "value type given to raw_encode")
-  expect_error(JSON.auto, o, "JSON.auto unrecognised input type: quillon.octet", "auto of a value type")
+-- encode converts value types with the output conversion first
+local o = OCTET.from_hex("010203")
+if JSON.encode({k = o}, "hex") ~= '{"k":"010203"}' then fail("JSON.encode with hex") end
+if JSON.encode({k = o}, "base64") ~= '{"k":"AQID"}' then fail("JSON.encode with base64") end
+if JSON.auto({b = 1, a = {}}) ~= '{"a":[],"b":1}' then fail("JSON.auto of a table") end
+expect_error(json.raw_encode, {o}, "unexpected type 'quillon.octet'", "value type given to raw_encode")
+expect_error(JSON.auto, o, "JSON.auto unrecognised input type: quillon.octet", "auto of a value type")
+local value_cases = {
+  { {k = o}, nil, '{"k":"AQID"}' },                          -- the configured output encoding
+  { {k = o}, "url64", '{"k":"AQID"}' },
+  { {list = {o, {o}}, n = 1}, "hex", '{"list":["010203",["010203"]],"n":1}' },
+  { {big = BIG.new(258)}, "base64", '{"big":"AQI="}' },       -- a BIG as the base64 of its bytes
+  { {big = BIG.new(258)}, "hex", '{"big":"0102"}' },
+  { {g = ECP.generator()}, "hex", '{"g":"' .. ECP.generator():octet():hex() .. '"}' },
+  { {[o] = 1}, "hex", '{"010203":1}' },                      -- a value-type key becomes text
+  { {k = o, n = 5, b = true}, "number", '{"b":true,"n":5}' }, -- no number for an OCTET: absent
+}
+for i, c in ipairs(value_cases) do
+  local got = JSON.encode(c[1], c[2])
+  if got ~= c[3] then fail("JSON.encode value case %d: expected %s, got %s", i, c[3], got) end
 end
+local saved_encoding = CONF.output.encoding
+CONF.output.encoding = { fun = INSPECT.outcast("hex"), name = "hex" }
+local with_conf = JSON.encode({k = o})
+CONF.output.encoding = saved_encoding
+if with_conf ~= '{"k":"010203"}' then fail("JSON.encode follows CONF.output.encoding: %s", with_conf) end
+
+-- Bad structures fail with their messages, also through the value-type conversion.
+local loop = {1}
+loop[2] = loop
+expect_error(JSON.encode, loop, "circular reference", "cycle through JSON.encode")
+local deep = {}
+local cur = deep
+for _ = 1, 200000 do cur[1] = {}; cur = cur[1] end
+expect_error(JSON.encode, deep, "stack overflow", "a table nested 200000 deep")
+expect_error(JSON.decode, string.rep("[", 100000), "JSON as malformed beginning or end", "100000 open brackets")
+expect_error(JSON.decode, string.rep("[", 100000) .. string.rep("]", 100000),
+             "The JSON input is not valid: nesting deeper than " .. limit .. " levels", "100000 nested arrays")
 
 print("json: ok")

@@ -163,29 +163,29 @@ if plain.encoder_functions["quillon.octet"] or plain.decoder_functions[0xc7] the
 local stub = { octet = function(self) return self end, url64 = function() return "AP8" end }
 if hex(qmp.encoder_functions["quillon.big"](stub)) ~= "c800000003" .. hex("AP8") then fail("value-type layout") end
 
--- With the value types loaded: real values through the codes.
-local O = rawget(_G, "OCTET")
-if O and O.from_hex and O.from_url64 then
-  local o = O.from_hex("00ff")
-  local bytes = assert(qmp.encode_one(o))
-  if hex(bytes) ~= "c700000003" .. hex("AP8") then fail("OCTET encoding: %s", hex(bytes)) end
-  if qmp.decode_one(bytes) ~= o then fail("OCTET round trip") end
-  local r4, e4 = plain.encode(o)
-  if r4 ~= nil or e4 ~= "cannot encode MessagePack" then fail("plain msgpack refuses an OCTET") end
-  if rawget(_G, "MPACK") and MPACK.encode(o) ~= nil then fail("MPACK has no value-type encoders") end
-  local makers = {
-    { "BIG", "new", function() return BIG.new(O.from_hex("0102030405")) end },
-    { "ECP", "generator", function() return ECP.generator() end },
-    { "ECP2", "generator", function() return ECP2.generator() end },
-  }
-  for _, m in ipairs(makers) do
-    local class = rawget(_G, m[1])
-    if class and class[m[2]] then
-      local value = m[3]()
-      local back = qmp.decode_one(assert(qmp.encode_one(value)))
-      if type(back) ~= type(value) or back:octet() ~= value:octet() then fail("%s round trip", m[1]) end
-    end
-  end
+-- Real values through the codes.
+local O = OCTET
+local o = O.from_hex("00ff")
+local bytes = assert(qmp.encode_one(o))
+if hex(bytes) ~= "c700000003" .. hex("AP8") then fail("OCTET encoding: %s", hex(bytes)) end
+if qmp.decode_one(bytes) ~= o then fail("OCTET round trip") end
+local r4, e4 = plain.encode(o)
+if r4 ~= nil or e4 ~= "cannot encode MessagePack" then fail("plain msgpack refuses an OCTET") end
+local r5, e5 = MPACK.encode(o)
+if r5 ~= nil or e5 ~= "cannot encode MessagePack" then fail("MPACK has no value-type encoders") end
+local values = {
+  BIG.new(O.from_hex("0102030405")), ECP.generator(), ECP2.generator(), O.new(),
+}
+for i, value in ipairs(values) do
+  local back = qmp.decode_one(assert(qmp.encode_one(value)))
+  if type(back) ~= type(value) or back:octet() ~= value:octet() then fail("value round trip %d", i) end
+end
+-- value types inside a structure, several values in one call
+local doc = { keys = { O.from_hex("01"), BIG.new(7) }, point = ECP.generator(), n = 3 }
+local a, b = qmp.decode(assert(qmp.encode(doc, O.from_hex("02"))))
+if a.n ~= 3 or a.keys[1] ~= O.from_hex("01") or a.keys[2] ~= BIG.new(7) or a.point ~= ECP.generator()
+   or b ~= O.from_hex("02") then
+  fail("structure with value types")
 end
 
 print("msgpack: ok")

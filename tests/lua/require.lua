@@ -7,11 +7,9 @@ check_eq(select("#", require({})), 0, "non-text name returns nothing")
 
 -- Embedded scripts are found ignoring case and never cached: each require runs them again.
 check_eq(debug.getregistry()._LOADED.init, nil, "the start-up script is not cached")
-if QUILLON_STARTED then  -- the small start-up script, until the runtime library replaces it
-  QUILLON_STARTED = nil
-  check_eq(require("INIT"), true, "embedded script, any case")
-  check_eq(QUILLON_STARTED, true, "embedded script ran again")
-end
+REQUIRED.marker = true  -- the start-up script makes REQUIRED afresh
+check_eq(require("INIT"), true, "embedded script, any case")
+check_eq(REQUIRED.marker, nil, "embedded script ran again")
 
 -- A value-type module under the name as written, cached by its class name too.
 local oct = require("OCTET")

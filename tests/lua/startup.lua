@@ -108,12 +108,29 @@ for _, value in ipairs({secret_text, secret:hex(), secret:url64(), "424242"}) do
   check(not all:find(value, 1, true), "no value is shown: " .. value)
 end
 
--- SALT and the challenge need the curve types.
-if ECP.mapit then
-  check_eq(type(SALT), "quillon.ecp", "SALT is a point")
-  check(SALT == ECP.hashtopoint(OCTET.from_string(QUILLON_ATTRIBUTION .. QUILLON_LICENSE_NOTICE)), "SALT from the texts")
-else
-  print("startup: curve types are stand-ins, skipped SALT")
+-- SALT: the fixed texts hashed to a point. Its value is part of the proof format.
+check_eq(type(SALT), "quillon.ecp", "SALT is a point")
+check(SALT == ECP.hashtopoint(OCTET.from_string(QUILLON_ATTRIBUTION .. QUILLON_LICENSE_NOTICE)), "SALT from the texts")
+check_eq(SALT:octet():hex(), "0218526beaa2261e954fe763195a86eb4f5fa2508bb15c54a357b415f2f549c4"
+         .. "090fbd7feb102cc48ee77c0a25bb065ac6", "SALT never changes")
+check(QUILLON_ATTRIBUTION:find("\n$") and not QUILLON_ATTRIBUTION:find("\n."), "one attribution line")
+local _, notice_lines = QUILLON_LICENSE_NOTICE:gsub("\n", "")
+check_eq(notice_lines, 6, "six notice lines")
+check(QUILLON_LICENSE_NOTICE:find("Quillon", 1, true), "the notice names the project")
+
+-- The challenge: generators, SALT, then the serialised list, hashed and reduced.
+local engine_serialize = rawget(_G, "serialize")
+if not engine_serialize then
+  serialize = function() return { octets = OCTET.from_hex("00aa"), strings = "Kx" } end
 end
+local list = { x = OCTET.from_hex("aa") }
+local ser = serialize(list)
+local want = BIG.new(sha256(ECP.generator():octet() .. ECP2.generator():octet() .. SALT:octet()
+                            .. ser.octets .. OCTET.from_string(ser.strings))) % ECP.order()
+local got = ZKP_challenge(list)
+serialize = engine_serialize
+check_eq(type(got), "quillon.big", "the challenge is a BIG")
+check(got == want, "the challenge")
+check(got < ECP.order(), "reduced modulo the order")
 
 print("startup: ok")

@@ -206,6 +206,49 @@ TEST(Ecp2, MultiplicationIsExactForEveryPoint) {
     EXPECT_TRUE(ecp2_eq(mul(proj, "1234"), mul(mul(g, "03"), "1234")));
 }
 
+TEST(Ecp2, SumsKeepTheReferenceProjectiveCoordinates) {
+    // X, Y, Z (real and imaginary parts) of G2 + 2·G2 and of G2 - G2 as the
+    // reference formulas produce them; zero coordinates in normal form.
+    Ecp2 g = ecp2_generator();
+    EXPECT_EQ(coords(ecp2_add(g, ecp2_dbl(g))),
+         "0a932bd14fc568b340a4064855e28140865092a0d14bfef5120e73f1aab64baaffd47d90e9172312264f12834a461e07"
+         "04bacbdedd16e715682df4c95cd3c8e19c5a96a78e04688d6273b6f61959749e17784b7bfa4354f0d6e5ba7301a1cad7"
+         "09aca087ee351e9f0378d6029eb6c9827ea5d6da5d1dbc8035002ee848f3acb713ff60328dde2c6e03a73847f7b85d85"
+         "0baaada97842d8c2c85a398647a5ee9c82e3f09340c772954d0e874291ca517010e466cb6d3428769773540a7b9d4694"
+         "0c9801c4d7b7c546126d4e3c74176fdb309abbc7ed2d32ec101a97dbb9d730113ad8452dfe5627f2f8d6fb4912b8baed"
+         "0c8122613cdfc7b7231ac0f8c0594e6963a323134bc24ae96c1f6e853bdb9dbc369d9e984a2602fb017030d99c847956");
+    EXPECT_EQ(coords(ecp2_sub(g, g)),
+         "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "065ae9215806e8a55fd2d9ec4af9d2d448599cdb85d9080b2c9b4766434c33d103730c92c30a69d0602a8804c2a7c65f"
+         "0e9c342d8a6d4b3a1cbd02c7bdc0e0aa304de41a04569ae33184419e66bbc0271c361c973962955ba6405f0e51beb98b"
+         "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000");
+}
+
+TEST(Ecp2, InfiniteProductsKeepTheReferenceStoredY) {
+    // The Y of (0 : Y : 0) after the reference window schedule, which scripts
+    // can read; computed separately with the same formulas and schedule.
+    const struct {
+        std::string scalar, y;
+    } cases[] = {
+        {"00",
+         "0018559446628fc41be3c4616eff10587cd684a4efc7daa63ce25ef9d9d43c7466cff17457d03c6b71c3564dd40ec3cb"
+         "017fc5f8102e7c9eb504570d1cab5a714f025aeaef801f2a18a30fcc4bcb206318ca0cac51bb3bda899cdc1a0a74247a"},
+        {kRHex,
+         "13b52bd69c0325047fe5b6bcb556a322eea0810e61106c03427565090212330e88ee688fe515aafbbb2213b75eec6db7"
+         "044371919d64a22c7f0e28d2f0bc61638a8b2bd8aafa158e5fbf09c21e09b2ccf6d20ef12d4ff7d417094a7bf40c6ca1"},
+        {"e7db4ea6533afa906673b0101343b00aa77b4805fffcb7fdfffffffe00000002",
+         "0060efbc46cae6008173e9ffa5a64ba438ca285a41aec8a4ddedd1e190319f75901f8060e399f59266a9e9b8ee0c4756"
+         "17004feeed7d8138931605228452bb1f6f92d557b0131c73b73dba0f405acc1b5ff454ec6ca55ee93aaccb1748979971"},
+    };
+    for (const auto& c : cases) {
+        Ecp2 r = mul(ecp2_generator(), c.scalar);
+        ASSERT_TRUE(ecp2_is_inf(r)) << c.scalar;
+        EXPECT_EQ(coords(r), std::string(192, '0') + c.y + std::string(192, '0')) << c.scalar;
+    }
+}
+
 TEST(Ecp2, PsiActsAsUOnG2) {
     // ψ(Q) = p·Q = u·Q on G2, u = -0xd201000000010000.
     Ecp2 g = ecp2_generator();

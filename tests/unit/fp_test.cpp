@@ -141,3 +141,24 @@ TEST(Fp, ProductPathsAgree) {
             EXPECT_TRUE(fp_eq(fp_mul(a, b), want));
         }
 }
+
+TEST(Fp, ProductOfUnreducedSums) {
+    // Factors below 2p (unreduced sums) give the fully reduced product, on both paths.
+    std::vector<Fp> values = {fp_neg(kFpOne), fp_neg(fp_dbl(kFpOne)), fp_half(kFpOne), kFpOne, fp_zero()};
+    Fp x = fp_of("17f1d3a73197d7942695638c4fa9ac0fc3688c4f9774b905a14e3a3f171bac586c55e83ff97a1aeffb3af00adb22c6bb");
+    for (int i = 0; i < 200; i++) {
+        values.push_back(x);
+        x = fp_add(fp_sqr(x), kFpOne);
+    }
+    for (size_t i = 0; i + 3 < values.size(); i++) {
+        const Fp &a = values[i], &b = values[i + 1], &c = values[i + 2], &d = values[i + 3];
+        Fp s1, s2, got, portable;
+        fp_detail::add_lazy(s1.l, a.l, b.l);
+        fp_detail::add_lazy(s2.l, c.l, d.l);
+        fp_detail::mont_mul(got.l, s1.l, s2.l);
+        fp_detail::mont_mul_portable(portable.l, s1.l, s2.l);
+        Fp want = fp_mul(fp_add(a, b), fp_add(c, d));
+        EXPECT_TRUE(fp_eq(got, want)) << i;
+        EXPECT_TRUE(fp_eq(portable, want)) << i;
+    }
+}

@@ -148,13 +148,33 @@ TEST(Pair, Bilinearity) {
     EXPECT_TRUE(fp12_eq(pair(hq, ecp_add(hp, p)), fp12_mul(pair(hq, hp), pair(hq, p))));
 }
 
-TEST(Pair, OutsideTheSubgroupsThePairingIsStillAFunctionOfThePoints) {
-    // Off-subgroup G1 point (x = 4); a projective and an affine form give the same value.
+TEST(Pair, PointsOutsideTheSubgroupsFollowTheSameFormula) {
+    // (4, even y) on the curve and the twist point with X = 1 + i, both outside
+    // G1 and G2; the value was computed independently from the textbook Miller
+    // function and the same final exponent.
     uint8_t x4[1] = {4};
     Ecp p;
     ASSERT_TRUE(ecp_setx(p, x4, 1, 0));
-    Ecp2 q = ecp2_generator();
-    Ecp p3 = ecp_add(ecp_dbl(p), p);  // projective
+    const Fp four = fp_dbl(fp_dbl(kFpOne));
+    Fp2 x{kFpOne, kFpOne}, y;
+    ASSERT_TRUE(fp2_sqrt(y, fp2_add(fp2_mul(fp2_sqr(x), x), Fp2{four, four})));
+    Ecp2 q{x, y, kFp2One};
+    ASSERT_FALSE(ecp2_in_g2(q));
+    EXPECT_EQ(enc(pair(q, p)),
+        "19baf71313d7f525f9f6358df1bc08643f9134d1eae1033e93202c92939bd4a9ced69392c51f22f909536669640c9ed6"
+        "0e786ddcac62e4e000303863766a848fad3bc8b994b6f306af1bb09603032e8922182966939df0bf760afb2b1765b5d6"
+        "0cff2e6cec71914110d4758d70de80130c4fd790b2d3345b14c2ee5a66056e7984b463c13290c8b0da1849185df9ccf4"
+        "0db82d12bf3bac27077e00ec0469f264aca7cc2a234a504929982250f1d1e6c89eb28454e36b370cac88ff3e6741f843"
+        "0ea35ae91539c4482792b6111ccb5585be26038a657726336c2a91c6fc165119f5e890cb2b3768f6ef5343b30e13688f"
+        "173c9234a4f7b4210d1438f6add733bfbb41abf0a142255b532d0d4d49a1f7a0349b4e53726212e844edf2383c9480f3"
+        "1250ed043058766005fcd76e9cb9c0ffe83ed13aedc40d09509409784a89d880f339b8167b34b14cbbf4659a3da113d1"
+        "04165aee2fcbe00cec5757d352234c89aa3cf9dc1c26226daebf13ab6d4dc4c2da9b19355458c4922ca666a1b2758ae7"
+        "1045cdc260dbf79c9313ba6aa5a1fb0b49173a8e4e4084e72ef2c741271c718d665a54be28d738021f194f4b70163c85"
+        "13fefc9ef0ccc111600d7a0d2904905d3d729c90204a9dfa9d2f6f99cb8748dd95bcd18f5c20506bb736b2361f313d51"
+        "0b2355a122bd5531163ae2914e4f4dd354249b18bea90ee4ea8a3846684c4a51b003b3c3fd2b8e0d15487d8901a8b8f2"
+        "0dadd50d8b2a7a755bfe29691bf9034bd7455e9ce67b8953f024580af84a10c1c46b8787e84db112fd3665ed6376a81e");
+    // A projective and an affine form of the same point give the same value.
+    Ecp p3 = ecp_add(ecp_dbl(p), p);
     EXPECT_TRUE(fp12_eq(pair(q, p3), pair(q, ecp_affine(p3))));
 }
 
