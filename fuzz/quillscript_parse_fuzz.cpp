@@ -1,7 +1,8 @@
 // Whole runs of arbitrary contracts: start, parse and run, teardown. Any contract must end
 // in success or a clean failure with exit code 0 or 1, never a crash, a hang or a leak.
 // The bytes before the first NUL are the contract; those after it, up to the next NUL,
-// are passed as DATA, so the input import is reached too.
+// are passed as DATA, so the input import is reached too. The words of the language are in
+// quillscript_parse_fuzz.dict (libFuzzer's -dict=).
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -29,8 +30,8 @@ void silence_stdout() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     silence_stdout();
-    const char *bytes = reinterpret_cast<const char *>(data);
-    const char *nul = static_cast<const char *>(std::memchr(bytes, 0, size));
+    const char *bytes = size ? reinterpret_cast<const char *>(data) : "";
+    const char *nul = size ? static_cast<const char *>(std::memchr(bytes, 0, size)) : nullptr;
     std::string contract(bytes, nul ? static_cast<size_t>(nul - bytes) : size);
     std::string input;
     bool have_input = false;

@@ -289,9 +289,11 @@ local function replace_first(s, what, with)
 end
 
 local function replace_leading(s, what, with)
-  if sub(s, 1, #what) == what then return with .. sub(s, #what + 1) end
+  if find(s, what, 1, true) == 1 then return with .. sub(s, #what + 1) end
   return s
 end
+
+local LEADING = { "when ", "then ", "given ", "if ", "and " }
 
 -- The key of a statement line: its arguments collapsed to '' and the words
 -- that carry no meaning dropped, in a fixed order of steps.
@@ -304,9 +306,7 @@ function QUILL.normalize(line, to)
     k = replace_first(k, " the ", " a ")
     k = replace_first(k, " have ", " ")
   end
-  for _, word in ipairs({ "when ", "then ", "given ", "if ", "and " }) do
-    k = replace_leading(k, word, "")
-  end
+  for i = 1, #LEADING do k = replace_leading(k, LEADING[i], "") end
   k = replace_leading(k, "that ", " ")
   k = replace_first(k, " valid ", " ")
   k = replace_first(k, " known as ", " ")
@@ -340,7 +340,7 @@ end
 
 local function onstatement(_, _, from, to, ctx)
   local Z, line = ctx.Z, ctx.msg
-  xxx("Quillscript parser from: " .. from .. " to: " .. to, 3)
+  if DEBUG >= 3 then xxx("Quillscript parser from: " .. from .. " to: " .. to, 3) end
   local names = REGISTRY[to]
   local registry, section = Z[names[1]], names[2]
   local key = QUILL.normalize(line, to)
