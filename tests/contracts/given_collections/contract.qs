@@ -1,0 +1,11 @@
+rule check version 2.0.0
+Given I have a 'string array' named 'sa'
+Given I have a 'hex dictionary' named 'hd'
+Given I have a 'number array' named 'na'
+Given I have a 'hex dictionary' named 'nested'
+Given I have a 'base64 array' named 'ba'
+Then print the 'sa'
+Then print the 'hd'
+Then print the 'na'
+Then print the 'nested'
+Then print the 'ba' as 'string'

@@ -1,0 +1,5 @@
+rule check version 2.0.0
+rule set hash sha384
+Given I have a 'string' named 'fox'
+Given I have a 'string' named 'key'
+When I create the HMAC of 'fox' with key 'key'

@@ -1,0 +1,7 @@
+rule check version 2.0.0
+rule output encoding hex
+
+Given I have a 'string' named 'fox'
+Given I have a 'string' named 'key'
+When I create the HMAC of 'fox' with key 'key'
+Then print the 'HMAC'

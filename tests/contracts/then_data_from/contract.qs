@@ -1,0 +1,5 @@
+rule check version 2.0.0
+Given I have a 'hex' named 'h'
+Given I have a 'hex dictionary' named 'sig'
+Given I have a 'number' named 'n'
+Then print data from 'sig'

@@ -1,0 +1,10 @@
+rule check version 2.0.0
+Given I am 'Alice'
+Given I have a 'hex' named 'h'
+Given I have a 'hex dictionary' named 'sig'
+Given I have a 'number' named 'n'
+
+Given I have a 'hex' named 'Alice'
+Then print my 'h'
+Then print my 'h' as 'base64'
+Then print my 'r' from 'sig' as 'base64'

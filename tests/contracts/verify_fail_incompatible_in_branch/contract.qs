@@ -1,0 +1,16 @@
+rule check version 2.0.0
+Given I have a 'hex' named 'a'
+Given I have a 'hex' named 'b'
+Given I have a 'hex' named 'c'
+Given I have a 'number' named 'n3'
+Given I have a 'number' named 'n5'
+Given I have a 'string array' named 'arr1'
+Given I have a 'string array' named 'arr2'
+Given I have a 'string array' named 'arr3'
+Given I have a 'string array' named 'arr4'
+Given I have a 'hex' named 'o1'
+Given I have a 'hex' named 'o2'
+Given I have a 'hex dictionary' named 'dict'
+If I verify 'arr1' is equal to 'a'
+Then print string 'x'
+EndIf
