@@ -2,8 +2,10 @@
 
 -- Test statements: the debug ones exist in every section; these add arguments.
 local seen = {}
-When("write string '' in ''", function(s, name) seen[#seen + 1] = s .. "/" .. name end)
-IfWhen("verify '' is equal to ''", function() end)
+-- Written into the registries directly: the statement modules may hold these patterns.
+QUILL.when_steps["write string '' in ''"] = function(s, name) seen[#seen + 1] = s .. "/" .. name end
+QUILL.if_steps["verify '' is equal to ''"] = function() end
+QUILL.when_steps["verify '' is equal to ''"] = QUILL.if_steps["verify '' is equal to ''"]
 QUILL.given_steps["a '' named ''"] = function() end
 QUILL.then_steps["print ''"] = function() end
 

@@ -1,2 +1,2 @@
 rule check version 2.0.0
-Given I have a 'string' named 'x'
+Given I have a 'string' frobnicated 'x'
