@@ -170,14 +170,7 @@ end
 
 local function number_sum(list)
   local sum = 0
-  for _, v in ipairs(list) do
-    local r = sum + v
-    if math.type(sum) == "integer" and math.type(v) == "integer"
-       and ((v > 0 and r < sum) or (v < 0 and r > sum)) then
-      error("Overflow of number object over 32bit signed size", 0)
-    end
-    sum = r
-  end
+  for _, v in ipairs(list) do sum = quill_add(sum, v) end
   return sum
 end
 

@@ -82,14 +82,7 @@ local function add(sum, v, target, collection)
   end
   if sum == nil then return v end
   if type(sum) ~= t then error("Incompatible numeric arguments", 0) end
-  if t == "number" then
-    local r = sum + v
-    if math.type(sum) == "integer" and math.type(v) == "integer"
-       and ((v > 0 and r < sum) or (v < 0 and r > sum)) then
-      error("Overflow of number object over 32bit signed size", 0)
-    end
-    return r
-  end
+  if t == "number" then return quill_add(sum, v) end
   return sum + v
 end
 

@@ -165,6 +165,11 @@ local NUMBER_OPS = {
   end,
 }
 
+-- Checked addition of two numbers, shared by the collection statements.
+function quill_add(a, b)
+  return NUMBER_OPS["+"](a, b)
+end
+
 local BIG_OPS = {
   ["+"] = function(a, b) return a + b end,
   ["-"] = function(a, b) return a - b end,
