@@ -47,6 +47,15 @@ EndIf
 If number 'o2' is less than 'o1'
 Then print string 'octets as integers'
 EndIf
+If number 'o2' is less or equal than 'o1'
+Then print string 'octets less or equal'
+EndIf
+If number 'o1' is more or equal than 'o1'
+Then print string 'octets more or equal'
+EndIf
+If number 'o1' is more than 'o2'
+Then print string 'octets more'
+EndIf
 If I verify 'a' is equal to 'c'
 Then print string 'never 1'
 EndIf

@@ -1,0 +1,3 @@
+rule check version 2.0.0
+Given I have the 'keys' inside 'Alice'
+Then print the keys for 'ethereum'
