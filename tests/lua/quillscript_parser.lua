@@ -2,7 +2,8 @@
 
 -- Test statements: the debug ones exist in every section; these add arguments.
 local seen = {}
-When("write string '' in ''", function(s, name) seen[#seen + 1] = s .. "/" .. name end)
+-- Written into the registry directly: the When module holds this pattern too.
+QUILL.when_steps["write string '' in ''"] = function(s, name) seen[#seen + 1] = s .. "/" .. name end
 if not QUILL.if_steps["verify '' is equal to ''"] then IfWhen("verify '' is equal to ''", function() end) end
 QUILL.given_steps["a '' named ''"] = function() end
 QUILL.then_steps["print ''"] = function() end

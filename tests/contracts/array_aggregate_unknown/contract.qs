@@ -1,0 +1,3 @@
+rule check version 2.0.0
+Given I have a 'string array' named 'arr'
+When I create the aggregation of array 'arr'

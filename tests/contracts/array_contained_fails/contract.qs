@@ -1,0 +1,4 @@
+rule check version 2.0.0
+Given I have a 'string array' named 'arr'
+Given I have a 'string' named 'x'
+When the 'x' is not found in 'arr'

@@ -1,0 +1,10 @@
+rule check version 2.0.0
+Given I have a 'number array' named 'a'
+Given I have a 'number array' named 'b'
+Given I have a 'string array' named 'c'
+When I create the average of elements in array 'a'
+When I create the variance of elements in array 'b'
+When I create the standard deviation of elements in array 'c'
+Then print 'average'
+Then print 'variance'
+Then print 'standard_deviation'

@@ -1,0 +1,3 @@
+rule check version 2.0.0
+Given I have a 'number dictionary' named 'tx'
+When I create the copy of '1' in 'tx'

@@ -1,0 +1,13 @@
+rule check version 2.0.0
+Given I have a 'string array' named 'txs'
+Given I have a 'string' named 'wanted'
+Given I have a 'string' named 'other'
+Given I have a 'string' named 'nobody'
+When I find the 'amount' for dictionaries in 'txs' where 'id' = 'wanted'
+When I rename 'amount' to 'both'
+When I find the 'amount' for dictionaries in 'txs' where 'id' = 'other'
+When I rename 'amount' to 'one'
+When I find the 'amount' for dictionaries in 'txs' where 'id' = 'nobody'
+Then print 'both'
+Then print 'one'
+Then print 'amount'

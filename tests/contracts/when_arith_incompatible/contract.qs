@@ -1,0 +1,4 @@
+rule check version 2.0.0
+Given I have a 'number' named 'a'
+Given I have a 'hex' named 'x'
+When I create the result of 'a' + 'x'

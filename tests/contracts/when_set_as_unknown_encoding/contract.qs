@@ -1,0 +1,3 @@
+rule check version 2.0.0
+Given nothing
+When I set 'x' to 'ab' as 'rot13'

@@ -1,0 +1,16 @@
+rule check version 2.0.0
+Given nothing
+When I write string 'hello world' in 'greeting'
+When I write number '42' in 'answer'
+When I write number '-2.5' in 'half'
+When I set 'x' to 'deadbeef' as 'hex'
+When I set 'n' to 'ff' base '16'
+When I set 'bits' to '-101' base '2'
+When I set 'count' to '17' as 'number'
+Then print 'greeting'
+Then print 'answer'
+Then print 'half'
+Then print 'x'
+Then print 'n'
+Then print 'bits'
+Then print 'count'
