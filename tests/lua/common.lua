@@ -185,4 +185,11 @@ check(not warned[1]:find(OCTET.from_base64(secret):hex(), 1, true), "no value by
 
 xxx("not shown at the default verbosity")
 
+-- Embedded scripts keep their chunk names and line information, precompiled or not.
+local info = debug.getinfo(sort_pairs, "S")
+check_eq(info.source, "quillon_common", "chunk name")
+check(info.linedefined > 1, "line information")
+ok, err = pcall(sort_pairs, nil)
+check(not ok and err:find('^%[string "quillon_common"%]:%d+: '), "error position: " .. tostring(err))
+
 print("common: ok")
