@@ -36,8 +36,9 @@ Fp12 fp12_frob(const Fp12& a, int k);
 // a·(o0 + o1·w^2 + o4·w^3): the product with a Miller-loop line.
 Fp12 fp12_mul_014(const Fp12& a, const Fp2& o0, const Fp2& o1, const Fp2& o4);
 
-// Square of an element of the cyclotomic subgroup (a^(p^6+1)(p^2-1)... = 1
-// on it, that is a^(p^4 - p^2 + 1) = 1). Wrong for other elements.
+// Square of an element of the cyclotomic subgroup (the elements with
+// a^(p^4 - p^2 + 1) = 1, which include GT), by Granger–Scott. Wrong for
+// other elements.
 Fp12 fp12_cyclotomic_sqr(const Fp12& a);
 
 // True when a lies in the cyclotomic subgroup: a^(p^4) · a = a^(p^2).

@@ -2,7 +2,6 @@
 // hashing to a point, arithmetic, coordinates and encoding.
 #include "types/ecp.h"
 
-#include <cstring>
 
 #include "crypto/big.h"
 #include "types/big.h"

@@ -2,6 +2,9 @@
 // interface, and the log lines of their warnings and refusals.
 #include <string>
 
+#include "crypto/big.h"
+#include "crypto/big_random.h"
+#include "crypto/csprng.h"
 #include "json_lite.h"
 #include "quillon_run.h"
 
@@ -151,6 +154,42 @@ TEST(PairVectors, PairingsPowersAndFieldOperations) {
     EXPECT_EQ(m.eval("ECP2.pair(ECP2.generator(), ECP.infinity()):octet():hex()"), one);
     EXPECT_EQ(m.eval("ECP2.pair(ECP2.infinity(), ECP.generator()):octet():hex()"), one);
     EXPECT_EQ(m.eval("ECP2.pair(ECP2.infinity(), ECP.infinity()):octet():hex()"), one);
+}
+
+// A seeded run draws its BIG values from the run's generator, after the 260 bytes the
+// start-up takes (the interpreter's hash seed and runtime_random256), in call order.
+TEST(BigRandom, SeededRunsRepeatTheReferenceDraws) {
+    std::string seed_hex;
+    uint8_t seed[64];
+    for (int i = 0; i < 64; i++) {
+        seed[i] = static_cast<uint8_t>(i);
+        seed_hex += testjson::hex(&seed[i], 1);
+    }
+    const std::string conf = "rngseed=hex:" + seed_hex;
+    quillon::crypto::Csprng rng;
+    quillon::crypto::rand_seed(rng, seed, sizeof seed);
+    uint8_t skipped[260];
+    quillon::crypto::rand_bytes(rng, skipped, sizeof skipped);
+    auto bytes = testjson::unhex("73eda753299d7d483339d80809a1d80553bda402fffe5bfeffffffff00000001");
+    quillon::crypto::Big r, m = quillon::crypto::big_from_u64(1000003), want_r, want_m;
+    quillon::crypto::big_from_bytes(r, bytes.data(), bytes.size());
+    quillon::crypto::big_randomnum(want_r, r, rng);
+    quillon::crypto::big_randomnum(want_m, m, rng);
+    uint8_t out[48];
+    quillon::crypto::big_to_bytes(want_r, out);
+    const std::string first = testjson::hex(out, 48);
+    quillon::crypto::big_to_bytes(want_m, out);
+    const std::string second = testjson::hex(out, 48);
+    for (int run = 0; run < 2; run++) {
+        quill_context *ctx = testrun::start(conf.c_str());
+        ASSERT_NE(ctx, nullptr);
+        EXPECT_EQ(testrun::lua(ctx, "local BIG = require'big' "
+                                    "A = BIG.random():fixed(48):hex() B = BIG.modrand(BIG.new(1000003)):fixed(48):hex()"),
+                  "");
+        EXPECT_EQ(testrun::global(ctx, "A"), first);
+        EXPECT_EQ(testrun::global(ctx, "B"), second);
+        testrun::finish(ctx);
+    }
 }
 
 struct LogCase {

@@ -162,3 +162,18 @@ TEST(Fp, ProductOfUnreducedSums) {
         EXPECT_TRUE(fp_eq(portable, want)) << i;
     }
 }
+
+TEST(Fp, PublicValueRoutinesAgreeWithTheConstantTimeOnes) {
+    Fp x = fp_of("08b3f481e3aaa0f1a09e30ed741d8ae4fcf5e095d5d00af600db18cb2c04b3edd03cc744a2888ae40caa232946c5e7e1");
+    std::vector<Fp> values = {fp_zero(), kFpOne, fp_neg(kFpOne), small(2), small(4), fp_half(kFpOne)};
+    for (int i = 0; i < 300; i++) {
+        values.push_back(x);
+        x = fp_add(fp_mul(x, x), small(3));
+    }
+    for (const Fp& a : values) {
+        EXPECT_TRUE(fp_eq(fp_inv_vartime(a), fp_inv(a)));
+        EXPECT_EQ(fp_is_square_vartime(a), fp_is_square(a));
+    }
+    Fp2 z{small(9), small(13)};
+    EXPECT_TRUE(fp2_eq(fp2_inv_vartime(z), fp2_inv(z)));
+}
