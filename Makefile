@@ -23,9 +23,11 @@ build: $(BUILD)/build.ninja
 build-asan: $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
-# The main job: a real script from examples/.
+# The main job: a real contract from examples/ (Alice signs a message and checks the
+# signature). The fixed seed makes the output the one shown in the README; errors only in the log.
+RUN_SEED := rngseed=hex:00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000
 run: build
-	$(BUILD)/cli/quillon -a examples/hello.json examples/hello.lua
+	$(BUILD)/cli/quillon -c verbose=0,$(RUN_SEED) -k examples/alice_keys.json -a examples/message.json examples/sign.qs
 
 check: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

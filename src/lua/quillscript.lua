@@ -544,9 +544,6 @@ function QUILL:run()
     self:trace("<<< Printing OUT (plain format, not a table)")
     print(OUT)
   end
-  -- A run that had no statement to execute (too short, only rules) has
-  -- succeeded all the same.
-  exitcode(0)
 end
 
 return QUILL

@@ -1,5 +1,22 @@
 # Runs one contract fixture (see CMakeLists.txt) and compares its output and exit status.
+# A fixture with a folder first/ is the second party of an exchange: first/ is a fixture of
+# its own, run (and checked) before, and its output is this run's DATA. OUTPUT_TO, when set,
+# receives the standard output of a successful run.
 set(_args -z)
+if(EXISTS "${FIXTURE}/first/contract.qs")
+  if(EXISTS "${FIXTURE}/data.json")
+    message(FATAL_ERROR "a second party takes its DATA from first/, not from data.json")
+  endif()
+  get_filename_component(_name "${FIXTURE}" NAME)
+  set(_first_out "${CMAKE_CURRENT_BINARY_DIR}/${_name}.first.json")
+  execute_process(COMMAND "${CMAKE_COMMAND}" "-DQUILLON=${QUILLON}" "-DFIXTURE=${FIXTURE}/first"
+                          "-DOUTPUT_TO=${_first_out}" -P "${CMAKE_CURRENT_LIST_FILE}"
+                  RESULT_VARIABLE _first_rc OUTPUT_VARIABLE _first_log ERROR_VARIABLE _first_log)
+  if(NOT _first_rc EQUAL 0)
+    message(FATAL_ERROR "first party failed:\n${_first_log}")
+  endif()
+  list(APPEND _args -a "${_first_out}")
+endif()
 if(EXISTS "${FIXTURE}/conf")
   file(STRINGS "${FIXTURE}/conf" _conf LIMIT_COUNT 1)
   list(APPEND _args -c "${_conf}")
@@ -20,6 +37,9 @@ if(EXISTS "${FIXTURE}/status")
 endif()
 if(NOT _rc EQUAL _want_rc)
   message(FATAL_ERROR "exit status ${_rc}, expected ${_want_rc}; output:\n${_out}\nlog:\n${_err}")
+endif()
+if(DEFINED OUTPUT_TO)
+  file(WRITE "${OUTPUT_TO}" "${_out}")
 endif()
 # A failed run prints nothing on standard output unless the fixture says otherwise.
 if(NOT _want_rc EQUAL 0 AND NOT EXISTS "${FIXTURE}/expected.json" AND NOT _out STREQUAL "")
