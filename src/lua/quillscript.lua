@@ -152,6 +152,24 @@ function empty(name)
   end
 end
 
+-- Whether a statement may create the object. Inside a branch a taken name
+-- only makes the branch false, so the statement must then stop rather than
+-- overwrite the object.
+function QUILL.free(name)
+  empty(name)
+  return ACK[uscore(name)] == nil
+end
+
+-- Stores a new object with its codec; a refused codec leaves no object behind.
+function QUILL.store(name, value, parameters, clone)
+  ACK[name] = value
+  local ok, err = pcall(new_codec, name, parameters, clone)
+  if not ok then
+    ACK[name] = nil
+    error(err, 0)
+  end
+end
+
 function Iam(name)
   if name then
     QUILL.assert(not WHO, "Identity already defined in WHO")

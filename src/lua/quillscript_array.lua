@@ -8,20 +8,9 @@ local tointeger = math.tointeger
 
 local stats = require_once('stats')
 
-local function free(name)
-  empty(name)
-  return ACK[uscore(name)] == nil
-end
+local free = QUILL.free
 
--- Stores a new object with its codec; a refused codec leaves no object behind.
-local function store(name, value, parameters, clone)
-  ACK[name] = value
-  local ok, err = pcall(new_codec, name, parameters, clone)
-  if not ok then
-    ACK[name] = nil
-    error(err, 0)
-  end
-end
+local store = QUILL.store
 
 local function quilltype(name)
   local codec = QUILL.CODEC[name]

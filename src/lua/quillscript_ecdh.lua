@@ -11,12 +11,7 @@ local function warn_keypair()
   warn("Examples: I have my 'keyring' or I create the keyring")
 end
 
--- Inside a branch `empty` and `QUILL.assert` only mark the branch false and
--- return: a statement stops there, so that nothing is written.
-local function free(name)
-  empty(name)
-  return ACK[uscore(name)] == nil
-end
+local free = QUILL.free
 
 -- Schemas -------------------------------------------------------------------
 

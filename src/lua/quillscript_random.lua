@@ -5,13 +5,7 @@ local lua_type = luatype or type
 local ceil, floor = math.ceil, math.floor
 local remove, sort = table.remove, table.sort
 
--- Whether the name is free. A taken one fails the engine's assertion: inside
--- a branch that only makes the branch false, and the statement stops.
-local function free(name)
-  if ACK[uscore(name)] == nil then return true end
-  QUILL.assert(false, "Cannot overwrite existing object: " .. name)
-  return false
-end
+local free = QUILL.free
 
 local function number(text, message)
   local n = tonumber(text)

@@ -18,22 +18,9 @@ local STRING_CODEC = { encoding = "string", luatype = "string", quilltype = "ele
 
 -- Heap helpers -----------------------------------------------------------------
 
--- empty() only makes a branch false when the name is taken inside one: the
--- statement must then stop rather than overwrite the object.
-local function free(name)
-  empty(name)
-  return ACK[uscore(name)] == nil
-end
+local free = QUILL.free
 
--- Stores a new object with its codec; a refused codec leaves no object behind.
-local function store(name, value, parameters, clone)
-  ACK[name] = value
-  local ok, err = pcall(new_codec, name, parameters, clone)
-  if not ok then
-    ACK[name] = nil
-    error(err, 0)
-  end
-end
+local store = QUILL.store
 
 local function move(from, to)
   ACK[to], ACK[from] = ACK[from], nil
