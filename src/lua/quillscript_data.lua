@@ -348,13 +348,14 @@ end
 
 -- First every empty leaf goes, then every member that is an empty table; the
 -- second step looks at a member before descending, so a table emptied only by
--- that step stays.
+-- that step stays. Numbers and booleans have no length and are never empty.
 local function drop_empty_leaves(t)
   local res = {}
   for k, v in pairs(t) do
-    if lua_type(v) == "table" then
+    local lt = lua_type(v)
+    if lt == "table" then
       res[k] = drop_empty_leaves(v)
-    elseif #v > 0 then
+    elseif lt == "number" or lt == "boolean" or #v > 0 then
       res[k] = v
     end
   end

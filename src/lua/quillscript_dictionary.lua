@@ -100,34 +100,9 @@ When("create the array of elements named '' for dictionaries in ''", function(x,
   store("array", res, { luatype = "table", quilltype = "array" }, y)
 end)
 
--- prune() as the data layer does it (empty leaves, then empty tables, looked
--- at before descending), except that numbers and booleans are never empty: the
--- data layer's version takes the length of every leaf and fails on them.
-local function drop_empty_leaves(t)
-  local res = {}
-  for k, v in pairs(t) do
-    local lt = lua_type(v)
-    if lt == "table" then
-      res[k] = drop_empty_leaves(v)
-    elseif lt == "number" or lt == "boolean" or #v > 0 then
-      res[k] = v
-    end
-  end
-  return res
-end
-
-local function drop_empty_tables(t)
-  for k, v in pairs(t) do
-    if lua_type(v) == "table" then
-      if next(v) == nil then t[k] = nil else drop_empty_tables(v) end
-    end
-  end
-  return t
-end
-
 When("create the pruned dictionary of ''", function(x)
   if not free("pruned_dictionary") then return end
-  store("pruned_dictionary", drop_empty_tables(drop_empty_leaves(table_object(x))), nil, x)
+  store("pruned_dictionary", prune(table_object(x)), nil, x)
 end)
 
 When("find the max value '' for dictionaries in ''", function(x, y)

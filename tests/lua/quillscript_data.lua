@@ -188,7 +188,8 @@ check_eq(pruned.g, "x", "text kept")
 check_eq(pruned.h, nil, "empty octet")
 check_eq(pruned.i[1]:hex(), "01", "octet kept")
 check_fails(function() prune("x") end, "Cannot prune: not a table", "not a table")
-check_fails(function() prune({ n = 1 }) end, nil, "number leaf")
+local kept = prune({ n = 0, t = false, z = "" })
+check(kept.n == 0 and kept.t == false and kept.z == nil, "numbers and booleans are never empty")
 
 -- input_encoding names.
 local names = { u64 = "url64", url64 = "url64", b64 = "base64", base64 = "base64", b58 = "base58",
