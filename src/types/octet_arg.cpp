@@ -12,9 +12,8 @@
 namespace {
 
 // Other value types that convert to OCTET, tried in this order after strings and numbers and
-// before nil. Each push function leaves a new OCTET of the value at `index` on the stack.
-// BIG (its big-endian bytes), then ECP, then ECP2 (their encodings) belong here, in that
-// order, as their bindings arrive, e.g. {"quillon.big", big_push_octet}.
+// before nil: BIG (its big-endian bytes), then ECP, then ECP2 (their encodings). Each push
+// function leaves a new OCTET of the value at `index` on the stack.
 struct Converter {
     const char *class_name;
     void (*push_octet)(lua_State *L, int index);
