@@ -87,6 +87,6 @@ local saved_output = CONF.output.encoding
 CONF.output.encoding = nil
 local ok, err = pcall(INSPECT.process, {k = o}, "no_such_encoding")
 CONF.output.encoding = saved_output
-check(not ok, "an unknown encoding needs the configured one")
+check(not ok and err:find("CONF.output.encoding is not configured", 1, true), "no output encoding: " .. tostring(err))
 
 print("inspect: ok")
