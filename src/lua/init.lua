@@ -91,21 +91,6 @@ load_scenario('quillscript_bitcoin')
 Given = nil
 Then = nil
 
--- Without the engine's data layer the defaults use the plain conversions.
-local input_encoding = rawget(_G, "input_encoding") or function(name)
-  assert(name == "base64", "Input encoding not found: " .. tostring(name))
-  local from_base64 = OCTET.from_base64
-  return {
-    fun = function(v)
-      local t = lua_type(v)
-      if t == "number" or t == "boolean" then return v end
-      return from_base64(v)
-    end,
-    encoding = "base64",
-    check = OCTET.is_base64,
-  }
-end
-
 CONF = {
   input = {
     encoding = input_encoding("base64"),
@@ -113,12 +98,12 @@ CONF = {
     tagged = false,
   },
   output = {
-    encoding = { fun = INSPECT.outcast("base64"), name = "base64" },
+    encoding = { fun = guess_outcast("base64"), name = "base64" },
     format = { fun = JSON.auto, name = "json" },
     versioning = false,
   },
   debug = {
-    encoding = { fun = INSPECT.outcast("hex"), name = "hex" },
+    encoding = { fun = guess_outcast("hex"), name = "hex" },
   },
   parser = { strict_match = true },
   heap = { check_collision = true },

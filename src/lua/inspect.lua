@@ -20,51 +20,25 @@ local math_type = math.type
 
 -- Output conversions -------------------------------------------------------
 
--- The plain encodings, for when the engine's data layer (guess_outcast) is
--- not loaded: numbers and booleans pass, value types go through their OCTET.
-local basic_encoders = {
-  string = "to_string", hex = "to_hex", base64 = "to_base64", url64 = "to_url64",
-  base58 = "to_base58", bin = "to_bin", binary = "to_bin", mnemonic = "to_mnemonic",
-}
-
-local function configured_output()
-  local conf = rawget(_G, "CONF")
-  local encoding = conf and conf.output and conf.output.encoding
-  if not encoding or not encoding.fun then error("CONF.output.encoding is not configured", 3) end
-  return encoding.fun
-end
-
-local function basic_outcast(name)
-  if name == "boolean" then return function(v) return v end end
-  local encoder = basic_encoders[name]
-  if not encoder and name ~= "number" then return configured_output() end
-  local O = OCTET
-  local fun = encoder and O[encoder] or tonumber
-  return function(v)
-    local t = lua_type(v)
-    if t == "number" or t == "boolean" then return v end
-    if t == "userdata" and type(v) ~= "quillon.octet" then v = v:octet() end
-    return fun(v)
-  end
-end
-
--- The output conversion named `name`: the engine's when it is loaded.
-function INSPECT.outcast(name)
-  local guess = rawget(_G, "guess_outcast")
-  if guess then return guess(name) end
-  return basic_outcast(name)
-end
-
+-- The debug encoding; before the configuration exists (while the start-up
+-- script runs), plain hexadecimal.
 local function debug_conversion()
   local conf = rawget(_G, "CONF")
   local encoding = conf and conf.debug and conf.debug.encoding
-  return encoding and encoding.fun or basic_outcast("hex")
+  if encoding and encoding.fun then return encoding.fun end
+  return function(v) return (type(v) == "quillon.octet" and v or v:octet()):hex() end
 end
 
 local function conversion(fmt)
   local t = lua_type(fmt)
   if t == "function" then return fmt end
-  if t == "string" then return INSPECT.outcast(fmt) end
+  if t == "string" then
+    local conf = rawget(_G, "CONF")
+    if not (conf and conf.output and conf.output.encoding) then
+      error("CONF.output.encoding is not configured", 3)
+    end
+    return guess_outcast(fmt)
+  end
   return debug_conversion()
 end
 

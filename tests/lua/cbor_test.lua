@@ -189,14 +189,13 @@ if ok or not err:find("CBOR encode argument needs to be a table", 1, true) then 
 ok, err = pcall(CBOR.auto, 12)
 if ok or not err:find("CBOR.auto unrecognised input type: number", 1, true) then fail("CBOR.auto of a number: %s", tostring(err)) end
 
--- encode converts with each object's output conversion, once the engine is loaded
-if rawget(_G, "guess_outcast") and rawget(_G, "check_codec") and rawget(_G, "OCTET")
-   and rawget(_G, "QUILL") and QUILL.CODEC then
-  local o = OCTET.from_hex("010203")
-  local decoded = CBOR.decode(CBOR.encode({ k = o, list = { o } }))
-  if decoded.k ~= "AQID" or decoded.list[1] ~= "AQID" then fail("CBOR.encode converts value types to base64 text") end
-else
-  print("cbor: engine not embedded, skipped CBOR.encode of value types")
-end
+-- encode converts each object with the output conversion of its codec
+QUILL:begin()
+local o = OCTET.from_hex("010203")
+local decoded = CBOR.decode(CBOR.encode({ k = o, list = { o } }))
+if decoded.k ~= "AQID" or decoded.list[1] ~= "AQID" then fail("CBOR.encode converts value types to base64 text") end
+QUILL.CODEC.h = { encoding = "hex" }
+decoded = CBOR.decode(CBOR.encode({ h = o, k = o }))
+if decoded.h ~= "010203" or decoded.k ~= "AQID" then fail("CBOR.encode follows each object's codec") end
 
 print("cbor: ok")

@@ -87,10 +87,6 @@ local saved_output = CONF.output.encoding
 CONF.output.encoding = nil
 local ok, err = pcall(INSPECT.process, {k = o}, "no_such_encoding")
 CONF.output.encoding = saved_output
-if rawget(_G, "guess_outcast") then
-  check(not ok, "no output encoding: " .. tostring(err))
-else
-  check(not ok and err:find("CONF.output.encoding is not configured", 1, true), "no output encoding: " .. tostring(err))
-end
+check(not ok and err:find("CONF.output.encoding is not configured", 1, true), "no output encoding: " .. tostring(err))
 
 print("inspect: ok")

@@ -234,7 +234,7 @@ for i, c in ipairs(value_cases) do
   if got ~= c[3] then fail("JSON.encode value case %d: expected %s, got %s", i, c[3], got) end
 end
 local saved_encoding = CONF.output.encoding
-CONF.output.encoding = { fun = INSPECT.outcast("hex"), name = "hex" }
+CONF.output.encoding = { fun = guess_outcast("hex"), name = "hex" }
 local with_conf = JSON.encode({k = o})
 CONF.output.encoding = saved_encoding
 if with_conf ~= '{"k":"010203"}' then fail("JSON.encode follows CONF.output.encoding: %s", with_conf) end

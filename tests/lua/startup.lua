@@ -27,11 +27,8 @@ for _, name in ipairs({"quillscript_data", "quillscript_given", "quillscript_whe
 end
 check_eq(Given, nil, "Given is unset")
 check_eq(Then, nil, "Then is unset")
-if rawget(_G, "QUILL") then
-  check_eq(type(When), "function", "When stays defined")
-else
-  print("startup: engine not embedded, skipped the check that When stays defined")
-end
+check_eq(type(When), "function", "When stays defined")
+check_eq(luatype(QUILL), "table", "the engine is loaded")
 
 -- The configuration's defaults.
 local conf_cases = {
@@ -119,16 +116,13 @@ check_eq(notice_lines, 6, "six notice lines")
 check(QUILLON_LICENSE_NOTICE:find("Quillon", 1, true), "the notice names the project")
 
 -- The challenge: generators, SALT, then the serialised list, hashed and reduced.
-local engine_serialize = rawget(_G, "serialize")
-if not engine_serialize then
-  serialize = function() return { octets = OCTET.from_hex("00aa"), strings = "Kx" } end
-end
-local list = { x = OCTET.from_hex("aa") }
+local list = { a = OCTET.from_hex("0102"), b = 5 }
 local ser = serialize(list)
+check_eq(ser.strings, "Kab5", "serialised texts")
+check_eq(ser.octets, OCTET.from_hex("000102"), "serialised bytes")
 local want = BIG.new(sha256(ECP.generator():octet() .. ECP2.generator():octet() .. SALT:octet()
-                            .. ser.octets .. OCTET.from_string(ser.strings))) % ECP.order()
+                            .. OCTET.from_hex("000102") .. OCTET.from_string("Kab5"))) % ECP.order()
 local got = ZKP_challenge(list)
-serialize = engine_serialize
 check_eq(type(got), "quillon.big", "the challenge is a BIG")
 check(got == want, "the challenge")
 check(got < ECP.order(), "reduced modulo the order")
