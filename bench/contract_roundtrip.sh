@@ -51,8 +51,8 @@ PY
 }
 
 echo "shape       objects   guard off   guard on"
-for spec in dictionary:1000 dictionary:10000 dictionary:20000 statements:100 statements:200 statements:400; do
-  shape=${spec%%:*}; n=${spec##*:}
+for run in dictionary:1000 dictionary:10000 dictionary:20000 statements:100 statements:200 statements:400; do
+  shape=${run%%:*}; n=${run##*:}
   make_inputs "$shape" "$n"
   off=$(median_ms 1); check_output "$n"
   on=$(median_ms 2); check_output "$n"
