@@ -160,6 +160,20 @@ function QUILL.free(name)
   return ACK[uscore(name)] == nil
 end
 
+-- The keys of a table in a fixed order (numbers first, then strings), so that
+-- reductions and sums visit members the same way on every run.
+function QUILL.sorted_keys(t)
+  local keys = {}
+  for k in pairs(t) do keys[#keys + 1] = k end
+  table.sort(keys, function(x, y)
+    local tx, ty = lua_type(x), lua_type(y)
+    if tx ~= ty then return tx < ty end
+    if tx == "number" or tx == "string" then return x < y end
+    return tostring(x) < tostring(y)
+  end)
+  return keys
+end
+
 -- Stores a new object with its codec; a refused codec leaves no object behind.
 function QUILL.store(name, value, parameters, clone)
   ACK[name] = value

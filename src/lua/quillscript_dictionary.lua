@@ -17,19 +17,7 @@ local function table_object(name)
   return t
 end
 
--- Keys in a fixed order (numbers first, then strings), so that every
--- reduction visits the members the same way on every run.
-local function sorted_keys(t)
-  local keys = {}
-  for k in pairs(t) do keys[#keys + 1] = k end
-  table.sort(keys, function(x, y)
-    local tx, ty = lua_type(x), lua_type(y)
-    if tx ~= ty then return tx < ty end
-    if tx == "number" or tx == "string" then return x < y end
-    return tostring(x) < tostring(y)
-  end)
-  return keys
-end
+local sorted_keys = QUILL.sorted_keys
 
 -- Values of different types are unequal, whatever their metamethods say.
 local function same(a, b)

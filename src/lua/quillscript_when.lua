@@ -179,19 +179,7 @@ end
 
 local operand
 
--- Members in a fixed order, so that an overflow does not depend on the
--- traversal order of the table.
-local function sorted_keys(t)
-  local keys = {}
-  for k in pairs(t) do keys[#keys + 1] = k end
-  table.sort(keys, function(x, y)
-    local tx, ty = lua_type(x), lua_type(y)
-    if tx ~= ty then return tx < ty end
-    if tx == "number" or tx == "string" then return x < y end
-    return tostring(x) < tostring(y)
-  end)
-  return keys
-end
+local sorted_keys = QUILL.sorted_keys
 
 local function table_sum(t)
   local sum = 0
