@@ -87,6 +87,10 @@ int quill_exec_quillscript(quill_context *ctx, const char *script);
 int quill_exec_script(quill_context *ctx, const char *script);
 void quill_teardown(quill_context *ctx);
 
+/* ---- Random ---- */
+/* 256 bytes drawn from the run's generator at every run's start; kept until the next one. */
+extern uint8_t runtime_random256[256];
+
 /* ---- Configuration ---- */
 /* 1 when the whole text was accepted, 0 otherwise (the reason is logged). */
 int quill_conf_parse(quill_context *ctx, const char *text);

@@ -10,9 +10,6 @@
 
 extern "C" {
 
-// Filled from the generator at every run's start; kept until the next one.
-extern uint8_t runtime_random256[256];
-
 // Registers random_int8 ... runtime_random256, replaces math.random and math.randomseed,
 // and fills runtime_random256.
 void quill_add_random(lua_State *L);

@@ -26,6 +26,12 @@ int main(void) {
     quill_teardown(ctx);
     expect(QUILL_CONTEXT == NULL, "quill_teardown");
 
-    printf("%d passed, %d failed\n", 5 - failures, failures);
+    rc = quillon_exec_tobuf("local t = runtime_random256() print(t[1] .. ',' .. t[256])", "verbose=0", NULL,
+                            NULL, out, sizeof out, err, sizeof err);
+    char want[16];
+    snprintf(want, sizeof want, "%u,%u\n", runtime_random256[0], runtime_random256[255]);
+    expect(rc == 0 && strcmp(out, want) == 0, "runtime_random256 is the run's table");
+
+    printf("%d passed, %d failed\n", 6 - failures, failures);
     return failures ? 1 : 0;
 }
