@@ -160,6 +160,13 @@ function QUILL.free(name)
   return ACK[uscore(name)] == nil
 end
 
+-- The heap object of that name, which must be a table.
+function QUILL.table_object(name)
+  local t = have(name)
+  if lua_type(t) ~= "table" then error("Object is not a table: " .. name, 0) end
+  return t
+end
+
 -- The keys of a table in a fixed order (numbers first, then strings), so that
 -- reductions and sums visit members the same way on every run.
 function QUILL.sorted_keys(t)

@@ -11,11 +11,7 @@ local free = QUILL.free
 
 local store = QUILL.store
 
-local function table_object(name)
-  local t = have(name)
-  if lua_type(t) ~= "table" then error("Object is not a table: " .. name, 0) end
-  return t
-end
+local table_object = QUILL.table_object
 
 local sorted_keys = QUILL.sorted_keys
 

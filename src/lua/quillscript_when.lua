@@ -393,11 +393,7 @@ end
 When("copy the '' to ''", copy)
 When("copy '' to ''", copy)
 
-local function table_object(name)
-  local t = have(name)
-  if lua_type(t) ~= "table" then error("Object is not a table: " .. name, 0) end
-  return t
-end
+local table_object = QUILL.table_object
 
 When("copy contents of '' in ''", function(x, y)
   local src, dest = table_object(x), table_object(y)
