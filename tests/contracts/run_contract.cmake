@@ -7,7 +7,7 @@ if(EXISTS "${FIXTURE}/first/contract.qs")
   if(EXISTS "${FIXTURE}/data.json")
     message(FATAL_ERROR "a second party takes its DATA from first/, not from data.json")
   endif()
-  get_filename_component(_name "${FIXTURE}" NAME)
+  string(MD5 _name "${FIXTURE}")  # fixtures in different groups may share a folder name
   set(_first_out "${CMAKE_CURRENT_BINARY_DIR}/${_name}.first.json")
   execute_process(COMMAND "${CMAKE_COMMAND}" "-DQUILLON=${QUILLON}" "-DFIXTURE=${FIXTURE}/first"
                           "-DOUTPUT_TO=${_first_out}" -P "${CMAKE_CURRENT_LIST_FILE}"
