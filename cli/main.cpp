@@ -119,6 +119,18 @@ std::optional<std::string> read_input(const std::string &path, const char *what)
     return read_file(path, what);
 }
 
+// The library takes C strings, which end at the first zero byte: a file holding one would run
+// cut short there, so it is refused.
+bool has_zero_byte(const std::string &text, const char *what, const std::string &path) {
+    size_t at = text.find('\0');
+    if (at == std::string::npos) return false;
+    if (path == "-")
+        std::fprintf(stderr, "quillon: %s from standard input contains a zero byte at offset %zu\n", what, at);
+    else
+        std::fprintf(stderr, "quillon: %s file %s contains a zero byte at offset %zu\n", what, path.c_str(), at);
+    return true;
+}
+
 int run(int argc, char **argv) {
     Options opt;
     int status = parse(argc, argv, opt);
@@ -129,6 +141,9 @@ int run(int argc, char **argv) {
     auto keys = read_input(opt.keys_file, "KEYS");
     auto data = read_input(opt.data_file, "DATA");
     if (!keys || !data) return 1;
+    if (has_zero_byte(*script, "script", opt.script_file) || has_zero_byte(*keys, "KEYS", opt.keys_file) ||
+        has_zero_byte(*data, "DATA", opt.data_file))
+        return 1;
     if (opt.kind == Kind::Unknown) opt.kind = ends_with(opt.script_file, ".lua") ? Kind::Lua : Kind::Quillscript;
 
     auto c = [](std::string &s) { return s.data(); };

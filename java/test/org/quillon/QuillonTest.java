@@ -34,6 +34,11 @@ public final class QuillonTest {
                 Quillon.quillonLua("print(DATA)", "", "", "\uD83D\uDE00"));
         expect("output that is not UTF-8", "a\uFFFDb\uFFFD\n",
                 Quillon.quillonLua("print('a\\255b\\224')", "", "", ""));
+        expect("a script holding U+0000 is refused, not run cut short", "",
+                Quillon.quillonLua("print('ran')\u0000print('rest')", "", "", ""));
+        expect("so is DATA holding U+0000", "", Quillon.quillonLua("print('ran')", "", "", "{\"a\":1}\u0000"));
+        expect("the escape \\u0000 inside JSON stays data", "3\n",
+                Quillon.quillonLua("print(#O.from_string(JSON.decode(DATA).m))", "", "", "{\"m\":\"a\\u0000b\"}"));
         expect("null arguments count as empty", "nil\n", Quillon.quillonLua("print(DATA)", null, null, null));
         String a = Quillon.quillonLua("print(#RNGSEED, DEBUG)", SEED, "", "");
         expect("seeded run", "64\n\t2\n", a);
