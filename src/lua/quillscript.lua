@@ -491,9 +491,13 @@ local function underscored(t)
   return res
 end
 
+-- An input that decodes to anything but a table fails: read as empty, it
+-- would only surface later as a missing object.
 local function import(text)
   local res = CONF.input.format.fun(text)
-  if lua_type(res) ~= "table" then res = {} end
+  if lua_type(res) ~= "table" then
+    error(string.upper(CONF.input.format.name) .. " decode has not returned a table", 0)
+  end
   return underscored(res)
 end
 
