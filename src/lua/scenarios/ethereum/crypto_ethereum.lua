@@ -77,7 +77,8 @@ function ETH.decimal(value, what)
     n = BIG.from_decimal(value)
   end
   if n == nil or n:bits() > UINT256_BITS then
-    error("Invalid " .. what .. ": " .. tostring(value), 2)
+    local shown = (value_type or lua_type(value) == "string") and tostring(value) or type(value)
+    error("Invalid " .. what .. ": " .. shown, 2)
   end
   return n
 end
