@@ -2,8 +2,9 @@
 // OpenSSL's EVP interface takes. The arithmetic is OpenSSL's own GCM core
 // (modes.h), which hashes an IV of any length, over EVP's AES block cipher.
 //
-// Contract: as gcm.h, for a key of 16, 24 or 32 bytes and any IV length above
-// 12; decryption returns the tag over header and ciphertext, uncompared.
+// Contract: as gcm.h, for a key of 16, 24 or 32 bytes and an IV of any
+// non-zero length (gcm.cpp sends only those above 128 bytes here); decryption
+// returns the tag over header and ciphertext, uncompared.
 // Returns 0, or -3 for a bad key length or a library failure.
 #pragma once
 
