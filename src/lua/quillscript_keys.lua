@@ -77,7 +77,10 @@ local KEY_TYPES = {
   bitcoin = wif_key("bitcoin"),
   testnet = wif_key("testnet"),
   ethereum = {
-    import = function(obj) return QUILL.get(obj, "ethereum", nil, OCTET.from_hex) end,
+    -- Ethereum tools write hex with a 0x prefix.
+    import = function(obj)
+      return QUILL.get(obj, "ethereum", nil, function(hex) return OCTET.from_hex((hex:gsub("^0[xX]", ""))) end)
+    end,
     export = OCTET.to_hex,
   },
 }
