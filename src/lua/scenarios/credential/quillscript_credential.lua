@@ -109,7 +109,7 @@ local function credential_key_of(name)
     if not QUILL.assert(#v <= 48, "Invalid credential key, longer than 48 bytes: " .. name) then return nil end
     v = INT.new(v)
   elseif t ~= "quillon.big" then
-    QUILL.assert(false, "Invalid credential key, not a number or bytes: " .. name .. " (" .. t .. ")")
+    QUILL.assert(false, "Invalid credential key, not a big integer or bytes: " .. name .. " (" .. t .. ")")
     return nil
   end
   local sk = v % ECP.order()
