@@ -109,4 +109,14 @@ end
 check_fails(function() C.subgroup_point(OFF_G2, "kappa") end, "Point is not in its prime-order subgroup: kappa", "message")
 check_fails(function() C.subgroup_point(INT.new(1), "kappa") end, "Not a point: kappa", "not a point")
 
+-- The import functions other scenarios call read what the output writes, and check subgroups.
+load_scenario('quillscript_credential')
+local function as_input(v) return JSON.decode(JSON.encode(v)) end
+local imported = import_credential_proof_f(as_input(T1))
+check(C.verify_cred(key_import_issuer_verifier_f(as_input(vk)), imported), "imported proof verifies")
+check(imported.kappa == T1.kappa and imported.pi_v.rm == T1.pi_v.rm, "imported members")
+local forged = as_input(T1)
+forged.kappa = OFF_G2:octet():base64()
+check_fails(function() import_credential_proof_f(forged) end, "Point is not in its prime-order subgroup: kappa", "forged import")
+
 print("credential_flow: ok")

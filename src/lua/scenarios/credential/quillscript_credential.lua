@@ -7,8 +7,6 @@ local lua_type = luatype or type
 
 local CRED = require_once('crypto_credential')
 
-local G2 = ECP2.generator()
-
 -- Whether a statement may create the object: inside a branch a taken name
 -- makes the branch false, and the statement must then stop.
 local function free(name)
@@ -30,14 +28,21 @@ local function number(obj, key)
   return QUILL.get(obj, key, INT.new)
 end
 
+-- An input object, or one of its members, that must be a dictionary.
+local function dictionary(v, name)
+  if lua_type(v) ~= "table" then error("Credential object is not a dictionary: " .. name, 3) end
+  return v
+end
+
 local function member(obj, key)
   local v = obj[key]
-  if lua_type(v) ~= "table" then error("Key not found in object conversion: " .. key, 3) end
-  return v
+  if v == nil then error("Key not found in object conversion: " .. key, 3) end
+  return dictionary(v, key)
 end
 
 -- For other scenarios too: a credential proof, and an issuer public key.
 function import_credential_proof_f(obj)
+  dictionary(obj, "credential proof")
   local pi_v = member(obj, "pi_v")
   local sigma_prime = member(obj, "sigma_prime")
   return {
@@ -49,10 +54,12 @@ function import_credential_proof_f(obj)
 end
 
 function key_import_issuer_verifier_f(obj)
+  dictionary(obj, "issuer public key")
   return { alpha = g2(obj, "alpha"), beta = g2(obj, "beta") }
 end
 
 local function credential_request_f(obj)
+  dictionary(obj, "credential request")
   local sign = member(obj, "sign")
   local pi_s = member(obj, "pi_s")
   local request = {
@@ -69,10 +76,12 @@ local function credential_request_f(obj)
 end
 
 local function credential_signature_f(obj)
+  dictionary(obj, "credential signature")
   return { h = g1(obj, "h"), b_tilde = g1(obj, "b_tilde"), a_tilde = g1(obj, "a_tilde") }
 end
 
 local function credentials_f(obj)
+  dictionary(obj, "credentials")
   return { h = g1(obj, "h"), s = g1(obj, "s") }
 end
 
@@ -100,7 +109,7 @@ local function credential_key_of(name)
     if not QUILL.assert(#v <= 48, "Invalid credential key, longer than 48 bytes: " .. name) then return nil end
     v = INT.new(v)
   elseif t ~= "quillon.big" then
-    QUILL.assert(false, "Invalid credential key, not a number or bytes: " .. name .. " (" .. t .. ")")
+    QUILL.assert(false, "Invalid credential key, not a big integer or bytes: " .. name .. " (" .. t .. ")")
     return nil
   end
   local sk = v % ECP.order()
