@@ -21,11 +21,6 @@ local function free(name)
   return ACK[uscore(name)] == nil
 end
 
--- Fails the statement, or inside a branch makes it false; the caller returns.
-local function refuse(message)
-  QUILL.assert(false, message)
-end
-
 -- Member names in a fixed order (numbers first, then strings), so that sums
 -- and the trace of a run do not depend on the table's order.
 local function sorted_keys(t)
@@ -197,14 +192,18 @@ end)
 When("aggregate the reflow public key from array ''", function(name)
   if not free("reflow public key") then return end
   local list = have(name)
-  if lua_type(list) ~= "table" or #list == 0 then return refuse("Empty array: " .. name) end
+  if lua_type(list) ~= "table" or #list == 0 then
+    QUILL.assert(false, "Empty array: " .. name)
+    return
+  end
   local sum
   for _, m in ipairs(sorted_keys(list)) do
     local v = list[m]
     if m ~= "reflow_public_key" then v = lua_type(v) == "table" and v.reflow_public_key or nil end
     local pk = point_of(v, ECP2.new, "quillon.ecp2", "reflow public key")
     if not pk then
-      return refuse("Reflow public key not found in array: " .. name .. "[" .. #list .. "] at key " .. tostring(m))
+      QUILL.assert(false, "Reflow public key not found in array: " .. name .. "[" .. #list .. "] at key " .. tostring(m))
+      return
     end
     sum = sum and sum + pk or pk
   end
@@ -223,8 +222,11 @@ end)
 When("create the reflow identity of objects in ''", function(name)
   if not free("reflow identity") then return end
   local objects = have(name)
-  if lua_type(objects) ~= "table" then return refuse("Object is not an array or dictionary: " .. name) end
-  if next(objects) == nil then return refuse("No objects to identify in: " .. name) end
+  if lua_type(objects) ~= "table" then
+    QUILL.assert(false, "Object is not an array or dictionary: " .. name)
+    return
+  end
+  if next(objects) == nil then QUILL.assert(false, "No objects to identify in: " .. name) return end
   local sum
   for _, m in ipairs(sorted_keys(objects)) do
     local v = objects[m]
@@ -232,7 +234,8 @@ When("create the reflow identity of objects in ''", function(name)
     if lua_type(v) == "table" and v.reflow_identity ~= nil then
       p = point_of(v.reflow_identity, ECP.new, "quillon.ecp", "reflow identity")
       if not p or p:isinf() then
-        return refuse("Object " .. name .. "[" .. tostring(m) .. "] has an invalid reflow identity")
+        QUILL.assert(false, "Object " .. name .. "[" .. tostring(m) .. "] has an invalid reflow identity")
+        return
       end
     else
       p = identity_of(v)
@@ -250,10 +253,17 @@ local function create_seal(name)
   local uid = have(name)
   local pk = have("reflow public key")
   local t = type(uid)
-  if t ~= "quillon.ecp" then return refuse("Invalid reflow identity: " .. name .. " (" .. t .. ")") end
-  if uid:isinf() then return refuse("Invalid reflow identity: " .. name .. " (point at infinity)") end
+  if t ~= "quillon.ecp" then
+    QUILL.assert(false, "Invalid reflow identity: " .. name .. " (" .. t .. ")")
+    return
+  end
+  if uid:isinf() then
+    QUILL.assert(false, "Invalid reflow identity: " .. name .. " (point at infinity)")
+    return
+  end
   if type(pk) ~= "quillon.ecp2" then
-    return refuse("Invalid reflow public key: reflow_public_key (" .. type(pk) .. ")")
+    QUILL.assert(false, "Invalid reflow public key: reflow_public_key (" .. type(pk) .. ")")
+    return
   end
   local r = INT.random()
   ACK.reflow_seal = { identity = uid, SM = uid * r, verifier = pk + G2_BASE * r }
@@ -302,16 +312,21 @@ When("aggregate the reflow seal array in ''", function(name)
   local seals = have(name)
   if not free("reflow seal") then return end
   if lua_type(seals) ~= "table" or next(seals) == nil then
-    return refuse("Object is not an array or dictionary of reflow seals: " .. name)
+    QUILL.assert(false, "Object is not an array or dictionary of reflow seals: " .. name)
+    return
   end
   local res
   for _, m in ipairs(sorted_keys(seals)) do
     local s = seals[m]
-    if not is_seal(s) then return refuse("Object is not a reflow seal: " .. name .. "[" .. tostring(m) .. "]") end
+    if not is_seal(s) then
+      QUILL.assert(false, "Object is not a reflow seal: " .. name .. "[" .. tostring(m) .. "]")
+      return
+    end
     if not res then
       res = { identity = s.identity, SM = s.SM, verifier = s.verifier }
     elseif s.identity ~= res.identity then
-      return refuse("Reflow seals to aggregate have different identities")
+      QUILL.assert(false, "Reflow seals to aggregate have different identities")
+      return
     else
       res.SM = res.SM + s.SM
       res.verifier = res.verifier + s.verifier
@@ -340,7 +355,7 @@ IfWhen("check the reflow signature fingerprint is new", function()
   local sig = signature_object()
   local seal = seal_object("reflow seal")
   for _, fp in ipairs(seal.fingerprints or {}) do
-    if fp == sig.zeta then return refuse("Signature fingerprint is not new") end
+    if fp == sig.zeta then QUILL.assert(false, "Signature fingerprint is not new") return end
   end
 end)
 
@@ -363,7 +378,10 @@ When("create the material passport of ''", function(name)
   local object = have(name)
   if not free("material passport") then return end
   local t = type(agent)
-  if t ~= "quillon.ecp" then return refuse("Invalid reflow identity: reflow_identity (" .. t .. ")") end
+  if t ~= "quillon.ecp" then
+    QUILL.assert(false, "Invalid reflow identity: reflow_identity (" .. t .. ")")
+    return
+  end
   local list = {}
   if ACK.fingerprints ~= nil then
     point_sum(ACK.fingerprints)
