@@ -111,7 +111,7 @@ local good = { identity = b64(U), SM = b64(U), verifier = b64(PA), fingerprints 
 check(QUILL.schemas.reflow_seal(good).fingerprints[1] == F1, "seal import")
 for i, case in ipairs({
   { { identity = b64(OFF_G1), SM = b64(U), verifier = b64(PA) }, "Point is not in its prime-order subgroup: identity" },
-  { { identity = b64(U), SM = b64(U), verifier = b64(PA), fingerprints = { b64(OFF_G1) } }, "Point is not in its prime-order subgroup: fingerprints" },
+  { { identity = b64(U), SM = b64(U), verifier = b64(PA), fingerprints = { { b64(F1) } } }, "Not a point: fingerprints (table)" },
   { { identity = b64(U), SM = b64(U), verifier = b64(PA), fingerprints = { x = b64(F1) } }, "Reflow seal fingerprints are not an array" },
   { { identity = b64(U), SM = b64(U) }, "Key not found in object conversion: verifier" },
   { "seal", "Reflow object is not a dictionary: reflow seal" },
@@ -119,4 +119,10 @@ for i, case in ipairs({
   check_fails(function() QUILL.schemas.reflow_seal(case[1]) end, case[2], "seal import refused " .. i)
 end
 check_fails(function() QUILL.schemas.reflow_identity(b64(OFF_G1)) end, "Point is not in its prime-order subgroup", "identity import")
+-- A seal's fingerprints are only compared, a passport's enter its equation and are tested.
+local off_fp = { identity = b64(U), SM = b64(U), verifier = b64(PA), fingerprints = { b64(OFF_G1) } }
+check(QUILL.schemas.reflow_seal(off_fp).fingerprints[1] == OFF_G1, "seal fingerprints are curve points")
+local passport = { seal = off_fp, proof = {}, zeta = b64(F1) }
+check_fails(function() QUILL.schemas.material_passport(passport) end,
+            "Point is not in its prime-order subgroup: fingerprints", "passport fingerprints")
 exitcode(0)

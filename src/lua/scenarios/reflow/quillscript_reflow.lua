@@ -132,20 +132,34 @@ local function g2(obj, key)
   return CRED.subgroup_point(QUILL.get(obj, key, ECP2.new), key)
 end
 
-local function fingerprints_f(obj)
+-- A seal's fingerprints are only compared with the signers' zetas, so they
+-- need only be curve points: the subgroup test of each (a scalar
+-- multiplication) would make a seal of many signers slow to read. A
+-- passport's fingerprints enter its seal equation and are tested.
+local function fingerprints_f(obj, in_subgroup)
   local list = QUILL.get(obj, "fingerprints", ECP.new)
   if lua_type(list) ~= "table" or not isarray(list) then
     error("Reflow seal fingerprints are not an array", 3)
   end
-  for i = 1, #list do CRED.subgroup_point(list[i], "fingerprints") end
+  for i = 1, #list do
+    if in_subgroup then
+      CRED.subgroup_point(list[i], "fingerprints")
+    elseif type(list[i]) ~= "quillon.ecp" then
+      error("Not a point: fingerprints (" .. type(list[i]) .. ")", 3)
+    end
+  end
   return list
 end
 
-local function reflow_seal_f(obj)
+local function seal_f(obj, in_subgroup)
   dictionary(obj, "reflow seal")
   local seal = { identity = g1(obj, "identity"), SM = g1(obj, "SM"), verifier = g2(obj, "verifier") }
-  if obj.fingerprints ~= nil then seal.fingerprints = fingerprints_f(obj) end
+  if obj.fingerprints ~= nil then seal.fingerprints = fingerprints_f(obj, in_subgroup) end
   return seal
+end
+
+local function reflow_seal_f(obj)
+  return seal_f(obj, false)
 end
 
 local function reflow_signature_f(obj)
@@ -161,7 +175,7 @@ end
 local function material_passport_f(obj)
   dictionary(obj, "material passport")
   return {
-    seal = reflow_seal_f(member(obj, "seal")),
+    seal = seal_f(member(obj, "seal"), true),
     proof = import_credential_proof_f(member(obj, "proof")),
     zeta = g1(obj, "zeta"),
   }
