@@ -3,8 +3,8 @@
 -- added together), each signature carrying a proof that its signer holds a
 -- credential; and the material passport, which seals an object in one step
 -- for one agent together with the identities ("fingerprints") of the agents
--- that handled it. Every point read from outside is checked to lie in its
--- prime-order subgroup.
+-- that handled it. Every point read from outside that enters an equation is
+-- checked to lie in its prime-order subgroup.
 
 local lua_type = luatype or type
 
