@@ -16,7 +16,8 @@ local function write(value, conversion)
   local fun = guess_outcast(conversion)
   if lua_type(value) ~= "table" then return fun(value) end
   if complex_schema(conversion) then
-    if not isdictionary(value) then
+    -- A list of schema values (unspent outputs, say) goes to the export whole too.
+    if not isdictionary(value) and not isarray(value) then
       error("Complex schema value is not a dictionary: " .. conversion, 3)
     end
     return fun(value)
