@@ -15,9 +15,10 @@ end
 local function write(value, conversion)
   local fun = guess_outcast(conversion)
   if lua_type(value) ~= "table" then return fun(value) end
-  if complex_schema(conversion) then
-    -- A list of schema values (unspent outputs, say) goes to the export whole too.
-    if not isdictionary(value) and not isarray(value) then
+  local schema = complex_schema(conversion)
+  if schema then
+    -- A schema that exports a list (of unspent outputs, say) says so with `list`.
+    if not isdictionary(value) and not (schema.list and isarray(value)) then
       error("Complex schema value is not a dictionary: " .. conversion, 3)
     end
     return fun(value)

@@ -17,10 +17,11 @@ local function statement(name, network)
   return function(...) return statements()[name](network, ...) end
 end
 
-local function complex(name)
+local function complex(name, list)
   return {
     import = function(obj) return schemas()[name].import(obj) end,
     export = function(value) return schemas()[name].export(value) end,
+    list = list,
   }
 end
 
@@ -33,9 +34,9 @@ QUILL.add_schema({
   testnet_key = complex("testnet_key"),
   satoshi_amount = satoshi,
   satoshi_fee = satoshi,
-  satoshi_unspent = complex("satoshi_unspent"),
-  bitcoin_unspent = complex("bitcoin_unspent"),
-  testnet_unspent = complex("testnet_unspent"),
+  satoshi_unspent = complex("satoshi_unspent", true),
+  bitcoin_unspent = complex("bitcoin_unspent", true),
+  testnet_unspent = complex("testnet_unspent", true),
   bitcoin_address = complex("bitcoin_address"),
   testnet_address = complex("testnet_address"),
 })
