@@ -29,14 +29,20 @@ local function valid_epoch(epoch)
                       .. " (must be more than 0 and at most 1440 minutes)")
 end
 
+-- The counter blocks 0 to floor(1440 / epoch), one for each identifier of a
+-- day.
+local function counter_blocks(epoch)
+  local blocks = {}
+  for i = 0, floor(MINUTES_PER_DAY / epoch) do blocks[i + 1] = O.from_number(i) end
+  return blocks
+end
+
 -- The identifiers of one day key, in order: identifier i is AES-256 of the
 -- counter block i under HMAC-SHA-256(day key, broadcast key).
-local function ephemeral_ids(day_key, broadcast_key, epoch)
+local function ephemeral_ids(day_key, broadcast_key, blocks)
   local prf = SHA256:hmac(day_key, broadcast_key)
   local ids = {}
-  for i = 0, floor(MINUTES_PER_DAY / epoch) do
-    ids[i + 1] = AES.ctr(prf, ZERO_BLOCK, O.from_number(i))
-  end
+  for i, block in ipairs(blocks) do ids[i] = AES.ctr(prf, ZERO_BLOCK, block) end
   return ids
 end
 
@@ -66,7 +72,7 @@ When("create the ephemeral ids for today", function()
   if not QUILL.assert(broadcast_key, "Broadcast key not found") then return end
   if not QUILL.assert(lua_type(epoch) == "number", "Epoch length (minutes) not found") then return end
   if not valid_epoch(epoch) or not free("ephemeral ids") then return end
-  ACK.ephemeral_ids = ephemeral_ids(day_key, broadcast_key, epoch)
+  ACK.ephemeral_ids = ephemeral_ids(day_key, broadcast_key, counter_blocks(epoch))
   new_codec("ephemeral ids", { quilltype = "array" })
 end)
 
@@ -80,9 +86,9 @@ When("create the proximity tracing of infected ids", function()
   if not QUILL.assert(lua_type(heard) == "table", "List of ephemeral ids not found") then return end
   if not QUILL.assert(broadcast_key, "Broadcast key not found") then return end
   if not valid_epoch(epoch) or not free("proximity tracing") then return end
-  local counts, found = heard_counts(heard), {}
+  local counts, blocks, found = heard_counts(heard), counter_blocks(epoch), {}
   for _, day_key in ipairs(infected) do
-    for _, id in ipairs(ephemeral_ids(day_key, broadcast_key, epoch)) do
+    for _, id in ipairs(ephemeral_ids(day_key, broadcast_key, blocks)) do
       for _ = 1, counts[id:str()] or 0 do found[#found + 1] = day_key end
     end
   end
