@@ -207,25 +207,38 @@ int lua_new_hash(lua_State *L) {
     return 1;
 }
 
+bool has_state(const hash *h) {
+    return h->sha256 || h->sha384 || h->sha512 || h->sha3_256 || h->sha3_512 || h->keccak256 || h->rmd160;
+}
+
+// The HASH argument whose digest state is still there: a script can reach the finaliser (it
+// is a method) and release the state of a live object.
+hash *stream_arg(lua_State *L, int index, const char *caller) {
+    hash *h = hash_arg(L, index);
+    if (!has_state(h)) lerror(L, "%s: the hash object was released", caller);
+    return h;
+}
+
+// A script may call it, also on a value of another type: that one is left alone.
 int hash_destroy(lua_State *L) {
-    free_states(hash_arg(L, 1));
+    if (auto *h = static_cast<hash *>(luaL_testudata(L, 1, HASH_CLASS))) free_states(h);
     return 0;
 }
 
 int hash_feed(lua_State *L) {
-    hash *h = hash_arg(L, 1);
+    hash *h = stream_arg(L, 1, "hash_feed");
     const octet *o = o_arg(L, 2);
     feed(h, bytes(o), static_cast<size_t>(o->len));
     return 0;
 }
 
 int hash_yeld(lua_State *L) {
-    push_digest(L, hash_arg(L, 1));
+    push_digest(L, stream_arg(L, 1, "hash_yeld"));
     return 1;
 }
 
 int hash_process(lua_State *L) {
-    hash *h = hash_arg(L, 1);
+    hash *h = stream_arg(L, 1, "hash_process");
     const octet *o = o_arg(L, 2);
     feed(h, bytes(o), static_cast<size_t>(o->len));
     push_digest(L, h);
@@ -311,6 +324,33 @@ int mnemonic_to_seed(lua_State *L) {
     return 1;
 }
 
+// The digest state lives outside the interpreter's memory, and a script can take `__gc` out of
+// the class metatable (it is reachable through `__index`). A second userdata, whose metatable
+// no script can reach, releases the state when the HASH value goes; the HASH keeps it alive as
+// its user value. Releasing twice is harmless.
+const char kGuardKey = 0;
+
+int release_guard(lua_State *L) {
+    free_states(*static_cast<hash **>(lua_touserdata(L, 1)));
+    return 0;
+}
+
+// Attaches a guard to the HASH h on top of the stack.
+void attach_guard(lua_State *L, hash *h) {
+    auto **owner = static_cast<hash **>(lua_newuserdata(L, sizeof(hash *)));
+    *owner = h;
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kGuardKey) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        lua_createtable(L, 0, 1);
+        lua_pushcfunction(L, release_guard);
+        lua_setfield(L, -2, "__gc");
+        lua_pushvalue(L, -1);
+        lua_rawsetp(L, LUA_REGISTRYINDEX, &kGuardKey);
+    }
+    lua_setmetatable(L, -2);
+    lua_setuservalue(L, -2);
+}
+
 }  // namespace
 
 extern "C" {
@@ -338,6 +378,7 @@ hash *hash_new(lua_State *L, const char *name) {
     h->algo = a->code;
     h->len = a->len;
     luaL_setmetatable(L, HASH_CLASS);
+    attach_guard(L, h);
     if (!create_state(h)) {
         lerror(L, "Error allocating new hash generator in %s", "hash_new");
         return nullptr;
