@@ -194,11 +194,15 @@ int run_chunk(lua_State *L) {
     return 0;
 }
 
-int report_failure(lua_State *L) {
+// An error that reaches the host always fails the run: an exit code of 0 set by the script
+// before it failed becomes 1, any other code set by the script is kept.
+int fail_run(lua_State *L) {
     error(L, "ERROR:");
     error(L, "%s", error_text(L));
     lua_pop(L, 1);
-    return 1;
+    if (EXITCODE == 0) EXITCODE = 1;
+    error(L, "Execution aborted");
+    return EXITCODE;
 }
 
 }  // namespace
@@ -282,8 +286,9 @@ extern "C" int quill_exec_quillscript(quill_context *ctx, const char *script) {
         return EXITCODE;
     }
     Run run{area, kWrapperChunk, script};
-    if (protect(L, run_chunk, &run) != LUA_OK) report_failure(L);
+    int status = protect(L, run_chunk, &run);
     quill_memory_free(area);
+    if (status != LUA_OK) return fail_run(L);
     if (EXITCODE != 0) error(L, "Execution aborted");
     else notice(L, "Script successfully executed");
     return EXITCODE;
@@ -299,13 +304,7 @@ extern "C" int quill_exec_script(quill_context *ctx, const char *script) {
         notice(L, "Script successfully executed");
         return 0;
     }
-    report_failure(L);
-    if (EXITCODE != 0) {
-        error(L, "Execution aborted");
-        return EXITCODE;
-    }
-    notice(L, "Script successfully executed");
-    return 0;
+    return fail_run(L);
 }
 
 extern "C" void quill_teardown(quill_context *ctx) {

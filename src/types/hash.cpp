@@ -54,7 +54,6 @@ struct hash {
 namespace {
 
 constexpr int kDefaultPbkdf2Iterations = 5000;
-constexpr size_t kMaxSeedPassphrase = 256;
 
 struct Algorithm {
     const char *name;
@@ -312,17 +311,22 @@ int hash_pbkdf2(lua_State *L) {
 }
 
 // BIP39: PBKDF2-HMAC-SHA512 of the phrase, salted with "mnemonic" and the passphrase, 2048
-// rounds, 64 bytes. No Unicode normalisation.
+// rounds, 64 bytes. No Unicode normalisation. Every byte of both texts counts: a seed that
+// ignored part of a passphrase would be shared by passphrases that differ there.
 int mnemonic_to_seed(lua_State *L) {
-    const char *mnemonic = luaL_checkstring(L, 1);
-    const char *passphrase = luaL_checkstring(L, 2);
-    size_t passphrase_len = strnlen(passphrase, kMaxSeedPassphrase);
-    uint8_t salt[8 + kMaxSeedPassphrase];
-    std::memcpy(salt, "mnemonic", 8);
-    std::memcpy(salt + 8, passphrase, passphrase_len);
+    size_t mnemonic_len = 0, passphrase_len = 0;
+    const char *mnemonic = luaL_checklstring(L, 1, &mnemonic_len);
+    const char *passphrase = luaL_checklstring(L, 2, &passphrase_len);
+    luaL_Buffer salt;
+    luaL_buffinit(L, &salt);
+    luaL_addlstring(&salt, "mnemonic", 8);
+    luaL_addlstring(&salt, passphrase, passphrase_len);
+    luaL_pushresult(&salt);
+    size_t salt_len = 0;
+    const char *salt_bytes = lua_tolstring(L, -1, &salt_len);
     octet *seed = o_new(L, 64);
-    if (quillon::crypto::pbkdf2(Sha2Kind::Sha512, reinterpret_cast<const uint8_t *>(mnemonic),
-                                std::strlen(mnemonic), salt, 8 + passphrase_len, 2048, bytes(seed),
+    if (quillon::crypto::pbkdf2(Sha2Kind::Sha512, reinterpret_cast<const uint8_t *>(mnemonic), mnemonic_len,
+                                reinterpret_cast<const uint8_t *>(salt_bytes), salt_len, 2048, bytes(seed),
                                 64) != 0)
         return lerror(L, "NULL variable in %s", "mnemonic_to_seed");
     seed->len = 64;
