@@ -108,7 +108,8 @@ jstring run(JNIEnv *env, Entry entry, jstring script, jstring conf, jstring keys
     if (has_zero_character(s, "script") || has_zero_character(c, "configuration") ||
         has_zero_character(k, "KEYS") || has_zero_character(d, "DATA"))
         return env->NewStringUTF("");
-    entry(s.data(), c.data(), k.data(), d.data(), g_output, kArea, g_errors, kArea);
+    // A failed run returns an empty text, never part of a result.
+    if (entry(s.data(), c.data(), k.data(), d.data(), g_output, kArea, g_errors, kArea) != 0) g_output[0] = '\0';
     if (g_errors[0]) std::fprintf(stderr, "Quillon/stderr[W] %s\n", g_errors);
     std::vector<jchar> text = utf16_of(g_output);
     return env->NewString(text.data(), static_cast<jsize>(text.size()));
