@@ -122,6 +122,8 @@ if hex(mp.encode_one({shared, shared})) ~= "92910191" .. "01" then fail("shared 
 local decode_failures = {
   "c1", "c7", "d4", "cd01", "a5ab", "dd7fffffff", "81c001", "81ca7fc0000001", "92", "ce0000",
   "cf00000000", "d9", "db00000005ab",
+  -- lengths whose end would lie past 2^31: the position must not wrap around
+  "c67fffffff00", "db7fffffff00", "9200c67fffffff00", "df4000000001",
 }
 for i, data in ipairs(decode_failures) do
   local r1, e1 = mp.decode(unhex(data))
