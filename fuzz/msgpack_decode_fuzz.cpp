@@ -23,8 +23,9 @@ const char kHarness[] =
     "  local na, nb = 0, 0\n"
     "  for k, v in pairs(a) do\n"
     "    na = na + 1\n"
-    // a table key cannot be looked up in the other table: counting it is enough
-    "    if luatype(k) ~= 'table' and not same(v, b[k]) then return false end\n"
+    // a table or value-type key is another object in the other table: counting it is enough
+    "    local kind = luatype(k)\n"
+    "    if kind ~= 'table' and kind ~= 'userdata' and not same(v, b[k]) then return false end\n"
     "  end\n"
     "  for _ in pairs(b) do nb = nb + 1 end\n"
     "  return na == nb\n"
