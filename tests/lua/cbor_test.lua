@@ -149,6 +149,11 @@ local errors = {
   { cbor.raw_decode, unhex("f8ff"), "CBOR: unsupported simple value 255 at byte 1" },
   { cbor.raw_decode, unhex("a1f601"), "CBOR: map key is null at byte 2" },
   { cbor.raw_decode, unhex("a1f97e0001"), "CBOR: map key is NaN at byte 2" },
+  -- one key twice in a map: also with a null value, indefinite length, or 1 and 1.0
+  { cbor.raw_decode, unhex("a2616101616102"), "CBOR: duplicate map key at byte 5" },
+  { cbor.raw_decode, unhex("a26161f6616102"), "CBOR: duplicate map key at byte 5" },
+  { cbor.raw_decode, unhex("bf6161016161f6ff"), "CBOR: duplicate map key at byte 5" },
+  { cbor.raw_decode, unhex("a20102f93c0003"), "CBOR: duplicate map key at byte 4" },
   { cbor.raw_decode, unhex("5f6161ff"), "CBOR: invalid chunk in indefinite-length string at byte 2" },
   { cbor.raw_decode, unhex("9f01"), "CBOR: truncated input at byte 3" },
   { cbor.raw_decode, unhex("c2f5"), "CBOR: bignum tag on a non-string at byte 1" },
