@@ -143,18 +143,24 @@ void BM_Keccak256(benchmark::State& state) {
 void BM_AesGcmEncrypt(benchmark::State& state) {
     const auto& data = mebibyte();
     std::vector<uint8_t> out(data.size());
-    uint8_t key[32] = {1}, iv[12] = {2}, tag[16];
+    // The IV length is the argument: 12 bytes, or one longer than EVP takes.
+    const std::vector<uint8_t> iv(size_t(state.range(0)), 2);
+    uint8_t key[32] = {1}, tag[16];
     for (auto _ : state)
-        benchmark::DoNotOptimize(aes_gcm_encrypt(key, 32, iv, 12, nullptr, 0, data.data(), data.size(), out.data(), tag));
+        benchmark::DoNotOptimize(aes_gcm_encrypt(key, 32, iv.data(), iv.size(), nullptr, 0, data.data(), data.size(),
+                                                 out.data(), tag));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
 }
 
 void BM_AesGcmDecrypt(benchmark::State& state) {
     const auto& data = mebibyte();
     std::vector<uint8_t> out(data.size());
-    uint8_t key[32] = {1}, iv[12] = {2}, tag[16];
+    // The IV length is the argument: 12 bytes, or one longer than EVP takes.
+    const std::vector<uint8_t> iv(size_t(state.range(0)), 2);
+    uint8_t key[32] = {1}, tag[16];
     for (auto _ : state)
-        benchmark::DoNotOptimize(aes_gcm_decrypt(key, 32, iv, 12, nullptr, 0, data.data(), data.size(), out.data(), tag));
+        benchmark::DoNotOptimize(aes_gcm_decrypt(key, 32, iv.data(), iv.size(), nullptr, 0, data.data(), data.size(),
+                                                 out.data(), tag));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
 }
 
@@ -210,8 +216,8 @@ BENCHMARK_CAPTURE(BM_OpenSslDigest, sha512_1MiB, EVP_sha512())->Repetitions(5)->
 QBENCH(BM_Keccak256)->Unit(benchmark::kMillisecond);
 // The same permutation and rate in OpenSSL's assembly (SHA3-256 padding).
 BENCHMARK_CAPTURE(BM_OpenSslDigest, sha3_256_1MiB, EVP_sha3_256())->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-QBENCH(BM_AesGcmEncrypt)->Unit(benchmark::kMillisecond);
-QBENCH(BM_AesGcmDecrypt)->Unit(benchmark::kMillisecond);
+QBENCH(BM_AesGcmEncrypt)->Arg(12)->Arg(257)->Unit(benchmark::kMillisecond);
+QBENCH(BM_AesGcmDecrypt)->Arg(12)->Arg(257)->Unit(benchmark::kMillisecond);
 QBENCH(BM_OpenSslAesGcmEncrypt)->Unit(benchmark::kMillisecond);
 QBENCH(BM_Pbkdf2Sha512Bip39)->Unit(benchmark::kMillisecond);
 QBENCH(BM_CsprngBytes)->Unit(benchmark::kMillisecond);

@@ -1,12 +1,13 @@
 // The quillon command: runs one Quillscript or Lua script, prints the result on standard
 // output and the log on standard error, and exits 0 or 1.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <exception>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "quillon.h"
@@ -41,17 +42,40 @@ bool ends_with(const std::string &s, const char *suffix) {
     return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
 }
 
-std::optional<std::string> read_all(const std::string &path) {
-    if (path == "-") {
-        std::ostringstream all;
-        all << std::cin.rdbuf();
-        if (std::cin.bad()) return std::nullopt;
-        return all.str();
+// The whole content of a descriptor; on failure, the operating system's error number.
+std::optional<std::string> read_fd(int fd, int &err) {
+    std::string text;
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            err = errno;
+            return std::nullopt;
+        }
+        if (n == 0) return text;
+        text.append(chunk, static_cast<size_t>(n));
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+}
+
+// A file, or standard input for "-". Reports its own failure with the system's reason.
+std::optional<std::string> read_file(const std::string &path, const char *what) {
+    int err = 0;
+    std::optional<std::string> text;
+    if (path == "-") {
+        text = read_fd(0, err);
+    } else {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) err = errno;
+        else {
+            text = read_fd(fd, err);
+            ::close(fd);
+        }
+    }
+    if (!text && path == "-")
+        std::fprintf(stderr, "quillon: cannot read %s from standard input: %s\n", what, std::strerror(err));
+    else if (!text)
+        std::fprintf(stderr, "quillon: cannot read %s file %s: %s\n", what, path.c_str(), std::strerror(err));
     return text;
 }
 
@@ -92,26 +116,34 @@ int parse(int argc, char **argv, Options &opt) {
 
 std::optional<std::string> read_input(const std::string &path, const char *what) {
     if (path.empty()) return std::string();
-    auto text = read_all(path);
-    if (!text) std::fprintf(stderr, "quillon: cannot read %s file: %s\n", what, path.c_str());
-    return text;
+    return read_file(path, what);
 }
 
-}  // namespace
+// The library takes C strings, which end at the first zero byte: a file holding one would run
+// cut short there, so it is refused.
+bool has_zero_byte(const std::string &text, const char *what, const std::string &path) {
+    size_t at = text.find('\0');
+    if (at == std::string::npos) return false;
+    if (path == "-")
+        std::fprintf(stderr, "quillon: %s from standard input contains a zero byte at offset %zu\n", what, at);
+    else
+        std::fprintf(stderr, "quillon: %s file %s contains a zero byte at offset %zu\n", what, path.c_str(), at);
+    return true;
+}
 
-int main(int argc, char **argv) {
+int run(int argc, char **argv) {
     Options opt;
     int status = parse(argc, argv, opt);
     if (status >= 0) return status;
 
-    auto script = read_all(opt.script_file);
-    if (!script) {
-        std::fprintf(stderr, "quillon: cannot read script: %s\n", opt.script_file.c_str());
-        return 1;
-    }
+    auto script = read_file(opt.script_file, "script");
+    if (!script) return 1;
     auto keys = read_input(opt.keys_file, "KEYS");
     auto data = read_input(opt.data_file, "DATA");
     if (!keys || !data) return 1;
+    if (has_zero_byte(*script, "script", opt.script_file) || has_zero_byte(*keys, "KEYS", opt.keys_file) ||
+        has_zero_byte(*data, "DATA", opt.data_file))
+        return 1;
     if (opt.kind == Kind::Unknown) opt.kind = ends_with(opt.script_file, ".lua") ? Kind::Lua : Kind::Quillscript;
 
     auto c = [](std::string &s) { return s.data(); };
@@ -119,4 +151,18 @@ int main(int argc, char **argv) {
                                        : quillscript_exec(c(*script), c(opt.conf), c(*keys), c(*data));
     std::fflush(stdout);
     return result == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+// No exception may end the process with an abort: it becomes a message and exit status 1.
+int main(int argc, char **argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "quillon: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "quillon: unexpected failure\n");
+    }
+    return 1;
 }

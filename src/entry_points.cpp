@@ -1,4 +1,11 @@
 // The exported entry points: one complete run each, 0 on success and 1 on failure.
+//
+// The buffered pair hands the whole result to the caller or nothing: the output buffer is a
+// NUL-terminated text from the start, a run whose output did not fit fails, and a failed run
+// leaves it empty.
+#include <algorithm>
+#include <cstring>
+
 #include "host.h"
 
 namespace {
@@ -14,8 +21,36 @@ struct Buffers {
 
 const char *null_if_empty(const char *text) { return text && *text ? text : nullptr; }
 
+void clear_output(const Buffers *buffers) {
+    if (buffers && buffers->out && buffers->out_len) buffers->out[0] = '\0';
+}
+
+// A buffer missing from the call is a buffer of size zero: the run still writes nothing to
+// the process's own descriptors.
+void attach(quill_context *ctx, const Buffers &buffers, char *stand_in) {
+    ctx->stdout_buf = buffers.out ? buffers.out : stand_in;
+    ctx->stdout_len = buffers.out ? buffers.out_len : 0;
+    ctx->stderr_buf = buffers.err ? buffers.err : stand_in;
+    ctx->stderr_len = buffers.err ? buffers.err_len : 0;
+}
+
+// What a failed run had written (`written` bytes) is wiped: the caller gets an empty text.
+void wipe_output(const Buffers &buffers, size_t written) {
+    if (!buffers.out || !buffers.out_len) return;
+    std::memset(buffers.out, 0, std::min(written + 1, buffers.out_len));
+}
+
+bool truncated(const quill_context *ctx, const Buffers *buffers) {
+    if (!buffers || !ctx->stdout_full) return false;
+    error(nullptr, "Output truncated, run failed: the result does not fit in the output buffer of %zu bytes",
+          ctx->stdout_len);
+    if (EXITCODE == 0) EXITCODE = 1;
+    return true;
+}
+
 int run(Kind kind, const char *entry, const char *script, const char *conf, const char *keys,
         const char *data, const Buffers *buffers) {
+    clear_output(buffers);
     if (!script) {
         error(nullptr, "NULL string as script for %s()", entry);
         return 1;
@@ -29,22 +64,19 @@ int run(Kind kind, const char *entry, const char *script, const char *conf, cons
         error(nullptr, "Initialisation failed.");
         return 1;
     }
-    if (buffers) {
-        ctx->stdout_buf = buffers->out;
-        ctx->stdout_len = buffers->out_len;
-        ctx->stderr_buf = buffers->err;
-        ctx->stderr_len = buffers->err_len;
-        // A run that prints nothing leaves an empty text, never what the buffer held before.
-        if (ctx->stdout_buf && ctx->stdout_len) ctx->stdout_buf[0] = '\0';
-    }
+    char stand_in[1] = {'\0'};
+    if (buffers) attach(ctx, *buffers, stand_in);
     int result = kind == Kind::Lua ? quill_exec_script(ctx, script) : quill_exec_quillscript(ctx, script);
-    if (result != 0) {
+    if (truncated(ctx, buffers) || result != 0) {
         error(nullptr, "Error detected. Execution aborted.");
+        if (buffers) wipe_output(*buffers, ctx->stdout_pos);
         quill_teardown(ctx);
         return 1;
     }
     func(nullptr, "Quillon operations completed.");
+    size_t written = ctx->stdout_pos;
     quill_teardown(ctx);
+    if (EXITCODE != 0 && buffers) wipe_output(*buffers, written);  // a finaliser failed at teardown
     return EXITCODE;
 }
 

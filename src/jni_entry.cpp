@@ -90,13 +90,26 @@ std::vector<jchar> utf16_of(const char *text) {
     return out;
 }
 
+// The entry points take C strings, which end at the first zero byte: a text holding U+0000
+// would run cut short there, so it is refused.
+bool has_zero_character(const std::string &text, const char *what) {
+    size_t at = text.find('\0');
+    if (at == std::string::npos) return false;
+    error(nullptr, "Java entry: the %s contains U+0000 at byte %zu and is refused", what, at);
+    return true;
+}
+
 using Entry = int (*)(char *, char *, char *, char *, char *, size_t, char *, size_t);
 
 jstring run(JNIEnv *env, Entry entry, jstring script, jstring conf, jstring keys, jstring data) {
     std::string s = utf8_of(env, script), c = utf8_of(env, conf), k = utf8_of(env, keys), d = utf8_of(env, data);
     g_output[0] = '\0';
     g_errors[0] = '\0';
-    entry(s.data(), c.data(), k.data(), d.data(), g_output, kArea, g_errors, kArea);
+    if (has_zero_character(s, "script") || has_zero_character(c, "configuration") ||
+        has_zero_character(k, "KEYS") || has_zero_character(d, "DATA"))
+        return env->NewStringUTF("");
+    // A failed run returns an empty text, never part of a result.
+    if (entry(s.data(), c.data(), k.data(), d.data(), g_output, kArea, g_errors, kArea) != 0) g_output[0] = '\0';
     if (g_errors[0]) std::fprintf(stderr, "Quillon/stderr[W] %s\n", g_errors);
     std::vector<jchar> text = utf16_of(g_output);
     return env->NewString(text.data(), static_cast<jsize>(text.size()));

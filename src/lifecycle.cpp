@@ -60,6 +60,15 @@ int protect(lua_State *L, lua_CFunction fn, const void *data) {
     return lua_pcall(L, 1, 0, 0);
 }
 
+// The last collections run the finalisers a script set, and one of them may raise: nothing
+// could catch that any more, so the teardown runs them protected, logs the error and fails the
+// run, as for any error that reaches the host.
+int collect_all(lua_State *L) {
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    return 0;
+}
+
 struct Global {
     const char *name;
     const char *value;
@@ -185,11 +194,15 @@ int run_chunk(lua_State *L) {
     return 0;
 }
 
-int report_failure(lua_State *L) {
+// An error that reaches the host always fails the run: an exit code of 0 set by the script
+// before it failed becomes 1, any other code set by the script is kept.
+int fail_run(lua_State *L) {
     error(L, "ERROR:");
     error(L, "%s", error_text(L));
     lua_pop(L, 1);
-    return 1;
+    if (EXITCODE == 0) EXITCODE = 1;
+    error(L, "Execution aborted");
+    return EXITCODE;
 }
 
 }  // namespace
@@ -273,8 +286,9 @@ extern "C" int quill_exec_quillscript(quill_context *ctx, const char *script) {
         return EXITCODE;
     }
     Run run{area, kWrapperChunk, script};
-    if (protect(L, run_chunk, &run) != LUA_OK) report_failure(L);
+    int status = protect(L, run_chunk, &run);
     quill_memory_free(area);
+    if (status != LUA_OK) return fail_run(L);
     if (EXITCODE != 0) error(L, "Execution aborted");
     else notice(L, "Script successfully executed");
     return EXITCODE;
@@ -290,13 +304,7 @@ extern "C" int quill_exec_script(quill_context *ctx, const char *script) {
         notice(L, "Script successfully executed");
         return 0;
     }
-    report_failure(L);
-    if (EXITCODE != 0) {
-        error(L, "Execution aborted");
-        return EXITCODE;
-    }
-    notice(L, "Script successfully executed");
-    return 0;
+    return fail_run(L);
 }
 
 extern "C" void quill_teardown(quill_context *ctx) {
@@ -306,8 +314,11 @@ extern "C" void quill_teardown(quill_context *ctx) {
         ctx->lua ? static_cast<unsigned>(lua_gc(ctx->lua, LUA_GCCOUNT, 0)) : 0u);
     if (ctx->lua) {
         func(nullptr, "lua gc and close...");
-        lua_gc(ctx->lua, LUA_GCCOLLECT, 0);
-        lua_gc(ctx->lua, LUA_GCCOLLECT, 0);
+        if (protect(ctx->lua, collect_all, nullptr) != LUA_OK) {
+            error(nullptr, "%s: %s", "quill_teardown", error_text(ctx->lua));
+            lua_pop(ctx->lua, 1);
+            EXITCODE = 1;
+        }
         lua_close(ctx->lua);
     }
     // Freed after the interpreter, whose finalisers may still draw from it.

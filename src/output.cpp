@@ -1,6 +1,8 @@
 // Output channels and the script's printing functions. With a caller's buffer, `print` and
 // `write` fill it and the error-side functions go to the log; without one, everything goes
-// straight to descriptors 1 and 2 with unbuffered writes.
+// straight to descriptors 1 and 2 with unbuffered writes. A buffer, once given, is the only
+// place output goes: what does not fit is dropped and the run is marked truncated, never
+// written to the host's own descriptors.
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,9 +26,12 @@ extern "C" int quill_write_out_va(const char *fmt, va_list ap) {
     if (n < 0) {
         error(nullptr, "Fatal error writing output buffer: %s", std::strerror(errno));
         EXITCODE = -1;
+        ctx->stdout_full = 1;  // the result is incomplete, like a truncated one
         return -1;
     }
-    if (static_cast<size_t>(n) >= room) {
+    // An empty text fits even a buffer of size zero; anything else that leaves no room for
+    // its NUL is cut.
+    if (n > 0 && static_cast<size_t>(n) >= room) {
         error(nullptr, "Output buffer too small, data truncated: %u bytes (max %u)",
               static_cast<unsigned>(n), static_cast<unsigned>(room));
         ctx->stdout_full = 1;
@@ -64,9 +69,9 @@ namespace {
 
 enum class Channel { Out, Err };
 
-bool has_room(const quill_context *ctx, Channel channel) {
-    if (channel == Channel::Out) return ctx->stdout_buf && ctx->stdout_pos < ctx->stdout_len;
-    return ctx->stderr_buf && ctx->stderr_pos < ctx->stderr_len;
+// A buffer given by the caller takes the channel's text whatever room is left in it.
+bool buffered(const quill_context *ctx, Channel channel) {
+    return (channel == Channel::Out ? ctx->stdout_buf : ctx->stderr_buf) != nullptr;
 }
 
 // One write; false when it came up short.
@@ -126,7 +131,7 @@ int print_to(lua_State *L, Channel channel, const char *prefix) {
         return lerror(L, "NULL variable in %s",
                       channel == Channel::Out ? "lua_print_stdout_tobuf" : "lua_print_stderr_tobuf");
     lua_getglobal(L, "tostring");
-    if (has_room(ctx, channel)) print_buffered(L, channel, '\n');
+    if (buffered(ctx, channel)) print_buffered(L, channel, '\n');
     else print_unbuffered(L, channel == Channel::Out ? 1 : 2, prefix);
     return 0;
 }
@@ -139,7 +144,7 @@ int quill_act(lua_State *L) { return print_to(L, Channel::Err, " .  "); }
 int quill_write(lua_State *L) {
     quill_context *ctx = QUILL_CONTEXT;
     if (!ctx) return lerror(L, "NULL variable in %s", "lua_print_stdout_tobuf");
-    if (has_room(ctx, Channel::Out)) {
+    if (buffered(ctx, Channel::Out)) {
         lua_getglobal(L, "tostring");
         print_buffered(L, Channel::Out, ' ');
         return 0;

@@ -14,33 +14,20 @@ namespace {
 // a broken generator from looping for ever.
 constexpr int kMaxAttempts = 64;
 
-constexpr uint8_t kOrder[32] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
-                                0xff, 0xff, 0xff, 0xff, 0xfe, 0xba, 0xae, 0xdc, 0xe6, 0xaf, 0x48,
-                                0xa0, 0x3b, 0xbf, 0xd2, 0x5e, 0x8c, 0xd0, 0x36, 0x41, 0x41};
-
 void wipe(void* p, size_t n) {
     volatile uint8_t* v = static_cast<uint8_t*>(p);
     for (size_t i = 0; i < n; i++) v[i] = 0;
 }
 
-// The value of a big-endian number in 32 bytes: the last 32 bytes of a longer
-// one, a shorter one left-padded with zeros.
-void as_number32(const uint8_t* in, size_t len, uint8_t out[32]) {
-    std::memset(out, 0, 32);
-    if (len >= 32) std::memcpy(out, in + (len - 32), 32);
-    else if (len > 0) std::memcpy(out + (32 - len), in, len);
-}
-
 // e: the leading min(len, 32) bytes of the digest as a number.
 void digest_number(const uint8_t* digest, size_t len, uint8_t out[32]) {
-    as_number32(digest, len < 32 ? len : 32, out);
+    number_to_bytes32(digest, len < 32 ? len : 32, out);
 }
 
-// Public values only: r and s are checked in the open.
-bool in_range(const uint8_t v[32]) {
-    bool zero = true;
-    for (int i = 0; i < 32; i++) zero = zero && v[i] == 0;
-    return !zero && std::memcmp(v, kOrder, 32) < 0;
+// r or s as 32 bytes in [1, n). A longer value passes only with extra leading
+// zero bytes: 01 || r is r + 2^256, not another form of r.
+bool signature_value(const uint8_t* in, size_t len, uint8_t out[32]) {
+    return number_to_bytes32(in, len, out) && scalar_bytes_in_range(out);
 }
 
 // The state of one attempt, wiped on every exit.
@@ -123,9 +110,7 @@ int sign_digest_with_nonce(const uint8_t* k, size_t k_len, const uint8_t* secret
 int verify_digest(const uint8_t* key, size_t key_len, const uint8_t* digest, size_t digest_len,
                   const uint8_t* r, size_t r_len, const uint8_t* s, size_t s_len) {
     uint8_t r32[32], s32[32], e[32];
-    as_number32(r, r_len, r32);
-    as_number32(s, s_len, s32);
-    if (!in_range(r32) || !in_range(s32)) return kInvalidSignature;
+    if (!signature_value(r, r_len, r32) || !signature_value(s, s_len, s32)) return kInvalidSignature;
     Point p;
     if (!parse_point(key, key_len, p)) return kError;
     digest_number(digest, digest_len, e);

@@ -17,11 +17,13 @@
 // - ephemeral_y, when not null, receives the affine Y of u·G.
 // - Signing returns kOk, or kError (nothing written) for short buffers, a
 //   supplied k that is 0 mod n, or r = 0 / s = 0 with a supplied k.
-// - Verification takes r and s as numbers: bytes beyond the last 32 are
-//   dropped from the front, shorter values count as left-padded with zeros.
-//   It returns kOk, kInvalidSignature for r or s outside [1, n) (checked before
-//   the key is read) or a signature that does not verify, and kError for a
-//   public key outside the canonical encodings (see secp256k1_keys.h).
+// - Verification takes r and s as numbers: shorter values count as
+//   left-padded with zeros, longer ones only with extra leading zero bytes (so
+//   one signature has one value, never 01 || r for r). It returns kOk,
+//   kInvalidSignature for r or s outside [1, n), 2^256 or more included
+//   (checked before the key is read), or a signature that does not verify, and
+//   kError for a public key outside the canonical encodings (see
+//   secp256k1_keys.h).
 #pragma once
 
 #include <cstddef>

@@ -1,14 +1,18 @@
 #include "gcm.h"
 
-#include <climits>
-
 #include <openssl/evp.h>
+
+#include "gcm_long_iv.h"
 
 namespace quillon::crypto {
 namespace {
 
 // OpenSSL takes int lengths; longer inputs go through in pieces.
 constexpr size_t kPiece = size_t(1) << 30;
+
+// The longest IV OpenSSL's EVP interface accepts for GCM; longer ones take
+// the path of gcm_long_iv.h.
+constexpr size_t kEvpMaxIv = 128;
 
 const EVP_CIPHER* gcm_for(size_t key_len) {
     switch (key_len) {
@@ -23,7 +27,7 @@ const EVP_CIPHER* gcm_for(size_t key_len) {
 EVP_CIPHER_CTX* start(bool encrypt, const uint8_t* key, size_t key_len, const uint8_t* iv,
                       size_t iv_len, const uint8_t* header, size_t header_len) {
     const EVP_CIPHER* cipher = gcm_for(key_len);
-    if (!cipher || iv_len == 0 || iv_len > INT_MAX) return nullptr;
+    if (!cipher || iv_len == 0) return nullptr;
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     if (!ctx) return nullptr;
     const int enc = encrypt ? 1 : 0;
@@ -65,6 +69,9 @@ bool finish_tag(EVP_CIPHER_CTX* ctx, uint8_t tag[16]) {
 int aes_gcm_encrypt(const uint8_t* key, size_t key_len, const uint8_t* iv, size_t iv_len,
                     const uint8_t* header, size_t header_len, const uint8_t* plain, size_t len,
                     uint8_t* cipher, uint8_t tag[16]) {
+    if (iv_len > kEvpMaxIv)
+        return aes_gcm_long_iv(true, key, key_len, iv, iv_len, header, header_len, plain, len,
+                               cipher, tag);
     EVP_CIPHER_CTX* ctx = start(true, key, key_len, iv, iv_len, header, header_len);
     if (!ctx) return -3;
     const bool ok = run(ctx, plain, len, cipher) && finish_tag(ctx, tag);
@@ -75,6 +82,9 @@ int aes_gcm_encrypt(const uint8_t* key, size_t key_len, const uint8_t* iv, size_
 int aes_gcm_decrypt(const uint8_t* key, size_t key_len, const uint8_t* iv, size_t iv_len,
                     const uint8_t* header, size_t header_len, const uint8_t* cipher, size_t len,
                     uint8_t* plain, uint8_t tag[16]) {
+    if (iv_len > kEvpMaxIv)
+        return aes_gcm_long_iv(false, key, key_len, iv, iv_len, header, header_len, cipher, len,
+                               plain, tag);
     // OpenSSL hands out the tag only when encrypting. GCM authenticates the
     // ciphertext, so encrypting the recovered plaintext again under the same
     // key, IV and header reproduces it and yields its tag.

@@ -2,8 +2,9 @@
 //
 // Contract:
 // - Keys are 16, 24 or 32 bytes (AES-128/192/256). An IV of exactly 12 bytes
-//   forms the initial counter directly; any other non-zero length is hashed
-//   with GHASH. The header (additional authenticated data) may be empty.
+//   forms the initial counter directly; any other non-zero length, however
+//   long, is hashed with GHASH. The header (additional authenticated data)
+//   may be empty.
 // - The output has the input's length and may alias it exactly.
 // - Decryption returns the tag computed over header and ciphertext and does
 //   NOT compare it with anything: the caller compares it with the received tag

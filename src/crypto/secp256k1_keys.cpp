@@ -30,6 +30,16 @@ bool public_of(const Scalar& s, uint8_t secret_out[32], uint8_t public_key[65]) 
 
 }  // namespace
 
+bool secret_key_bytes(const uint8_t* in, size_t len, uint8_t out[32]) {
+    return number_to_bytes32(in, len, out);
+}
+
+bool secret_key_in_range(const uint8_t k[32]) { return scalar_bytes_in_range(k); }
+
+bool valid_secret_key(const uint8_t* key, size_t len) {
+    return len == kSecretKeySize && secret_key_in_range(key);
+}
+
 int key_pair_generate(Csprng& rng, uint8_t secret[32], uint8_t public_key[65]) {
     Scalar s;
     scalar_random(s, rng);

@@ -4,7 +4,8 @@
 // Contract:
 // - A secret key is read from the first 32 bytes (big-endian) of its buffer,
 //   which must hold at least 32 bytes; it is reduced mod n before use. Shorter
-//   buffers and secrets that reduce to 0 are refused with kError.
+//   buffers and secrets that reduce to 0 are refused with kError. Callers that
+//   take secrets from outside check them first with the functions below.
 // - A public key is accepted only in the canonical encodings: exactly 33 bytes
 //   02/03 || X, or exactly 65 bytes 04 || X || Y, with X, Y < p and the point
 //   on the curve. Every routine here and in ecdsa.h applies this same check.
@@ -26,6 +27,18 @@ namespace quillon::crypto::secp256k1 {
 constexpr size_t kSecretKeySize = 32;
 constexpr size_t kPublicKeySize = 65;
 constexpr size_t kCompressedKeySize = 33;
+
+// A secret key as scripts may hold it: `len` bytes of a big-endian number. A
+// shorter value is left-padded with zeros; a longer one may only carry extra
+// leading zero bytes (false, with `out` cleared, otherwise). The range is
+// checked apart, by secret_key_in_range.
+bool secret_key_bytes(const uint8_t* in, size_t len, uint8_t out[32]);
+
+// 1 <= k < n. Runs in constant time.
+bool secret_key_in_range(const uint8_t k[32]);
+
+// A secret key in the form this system writes: exactly 32 bytes, 1 <= k < n.
+bool valid_secret_key(const uint8_t* key, size_t len);
 
 // Draws 64 bytes from the generator for the secret (see scalar_random), writes
 // it and its public key. kOk, or kError for a secret of 0 (probability 2^-256;

@@ -1,5 +1,7 @@
 #include "secp256k1_scalar.h"
 
+#include <cstring>
+
 #include "csprng.h"
 
 namespace quillon::crypto::secp256k1 {
@@ -226,6 +228,31 @@ void scalar_from_bytes(Scalar& r, const uint8_t in[32]) {
     uint64_t x[4];
     for (int i = 0; i < 4; i++) x[i] = load64be(in + 8 * (3 - i));
     reduce_once(r.d, x, 0);  // 2^256 < 2n: one subtraction suffices
+}
+
+bool scalar_bytes_in_range(const uint8_t in[32]) {
+    uint64_t borrow = 0, any = 0;
+    for (int i = 0; i < 4; i++) {
+        const uint64_t x = load64be(in + 8 * (3 - i));
+        const u128 d = u128(x) - N[i] - borrow;
+        borrow = uint64_t(d >> 64) & 1;  // set while the value stays below n
+        any |= x;
+    }
+    const uint64_t nonzero = (any | (0 - any)) >> 63;
+    return (borrow & nonzero) != 0;
+}
+
+bool number_to_bytes32(const uint8_t* in, size_t len, uint8_t out[32]) {
+    std::memset(out, 0, 32);
+    if (len <= 32) {
+        if (len > 0) std::memcpy(out + (32 - len), in, len);
+        return true;
+    }
+    uint8_t extra = 0;
+    for (size_t i = 0; i < len - 32; i++) extra |= in[i];
+    if (extra != 0) return false;
+    std::memcpy(out, in + (len - 32), 32);
+    return true;
 }
 
 void scalar_from_bytes64(Scalar& r, const uint8_t in[64]) {

@@ -28,6 +28,14 @@ void scalar_from_bytes(Scalar& r, const uint8_t in[32]);
 // The 64 big-endian bytes of any 512-bit value, reduced mod n.
 void scalar_from_bytes64(Scalar& r, const uint8_t in[64]);
 
+// True when the 32 big-endian bytes hold a value in [1, n), unreduced.
+bool scalar_bytes_in_range(const uint8_t in[32]);
+
+// The 32 big-endian bytes of a number given in `len` bytes: a shorter one is
+// left-padded with zeros, a longer one may only carry extra leading zero
+// bytes. False (out cleared) for a value of 2^256 or more.
+bool number_to_bytes32(const uint8_t* in, size_t len, uint8_t out[32]);
+
 // 32 big-endian bytes.
 void scalar_to_bytes(const Scalar& a, uint8_t out[32]);
 

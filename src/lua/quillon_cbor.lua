@@ -23,9 +23,9 @@ function CBOR.encode(t)
   for k, v in pairs(t) do
     local fun = guess_outcast(check_codec(k))
     if lua_type(v) == "table" then
-      converted[k] = deepmap(fun, v)
+      converted[k] = deepmap(function(leaf) return fun(leaf, k) end, v)
     else
-      converted[k] = fun(v)
+      converted[k] = fun(v, k)
     end
   end
   return cbor.raw_encode(converted)

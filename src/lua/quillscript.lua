@@ -480,20 +480,29 @@ function QUILL:begin()
   self.machine = new_machine()
 end
 
--- Every key, at every depth, with its spaces turned into underscores.
+-- Every key, at every depth, with its spaces turned into underscores. Two keys
+-- of one object that become the same name are refused: which one survived
+-- would depend on the table order.
 local function underscored(t)
   local res = {}
   for k, v in pairs(t) do
     if lua_type(k) == "string" then k = gsub(k, " ", "_") end
+    if res[k] ~= nil then
+      error("duplicate key '" .. tostring(k) .. "' in input: a space and an underscore name the same object", 0)
+    end
     if lua_type(v) == "table" then v = underscored(v) end
     res[k] = v
   end
   return res
 end
 
+-- An input that decodes to anything but a table fails: read as empty, it
+-- would only surface later as a missing object.
 local function import(text)
   local res = CONF.input.format.fun(text)
-  if lua_type(res) ~= "table" then res = {} end
+  if lua_type(res) ~= "table" then
+    error(string.upper(CONF.input.format.name) .. " decode has not returned a table", 0)
+  end
   return underscored(res)
 end
 

@@ -65,17 +65,27 @@ local OUTPUT = {
 }
 
 -- Numbers and booleans pass; other engine values go through their OCTET.
-local function outcast(convert)
-  return function(v)
+-- An empty value has no text in any encoding (nil, so it is left out). Any
+-- other value a converter cannot write (false or nil, as the mnemonic of 17
+-- bytes) fails, never reaching the output as false or as nothing; only
+-- "number" may give nothing, as it picks the numbers out. `name`, when the
+-- caller knows it, is the object's name for the message.
+local function outcast(convert, encoding)
+  return function(v, name)
     local t = lua_type(v)
     if t == "number" or t == "boolean" then return v end
     if t == "userdata" and type(v) ~= "quillon.octet" then v = v:octet() end
-    return convert(v)
+    local res = convert(v)
+    if res == false or (res == nil and encoding ~= "number" and #v > 0) then
+      if name == nil then error("Cannot convert object to " .. encoding, 2) end
+      error("Cannot convert object to " .. encoding .. ": " .. tostring(name), 2)
+    end
+    return res
   end
 end
 
 local OUTCAST = {}
-for name, convert in pairs(OUTPUT) do OUTCAST[name] = outcast(convert) end
+for name, convert in pairs(OUTPUT) do OUTCAST[name] = outcast(convert, name) end
 OUTCAST.boolean = function(v) return v end
 
 function guess_outcast(name)

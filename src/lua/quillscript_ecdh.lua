@@ -25,7 +25,7 @@ local function as_given(v) return v end
 
 local function keypair_f(obj)
   local pub = QUILL.get(obj, "public_key", public_key_f, as_given)
-  local sec = QUILL.get(obj, "private_key")
+  local sec = checkseckey(QUILL.get(obj, "private_key"), "keypair")
   QUILL.assert(pub == ECDH.pubgen(sec), "Public key does not belong to secret key in keypair")
   warn_keypair()
   return { public_key = pub, private_key = sec }
@@ -111,15 +111,14 @@ When("create the ecdh public key", function()
 end)
 
 When("create the ecdh key with secret key ''", function(name)
-  local sk = have(name)
+  local sk = checkseckey(have(name), "ecdh")
   initkeys("ecdh")
-  -- Checks the key and leaves it reduced modulo the group order.
   ECDH.pubgen(sk)
   ACK.keys.ecdh = sk
 end)
 
 When("create the keypair with secret key ''", function(name)
-  local sk = have(name)
+  local sk = checkseckey(have(name), "keypair")
   if not free("keypair") then return end
   ACK.keypair = { public_key = ECDH.pubgen(sk), private_key = sk }
   warn_keypair()

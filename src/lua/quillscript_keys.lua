@@ -6,6 +6,23 @@ local lua_type = luatype or type
 
 local KEYS_CODEC = { name = "keys", quilltype = "schema", luatype = "table", encoding = "complex" }
 
+-- secp256k1 secret keys that come from outside must be in the form this
+-- system writes them: exactly 32 bytes, 1 <= k < n. Nothing is padded, cut or
+-- reduced, so a key has one byte form and a short or wide input never signs.
+function checkseckey(sk, kind)
+  local t = type(sk)
+  if t ~= "quillon.octet" then
+    error("Invalid " .. kind .. " secret key: " .. t .. ", not 32 bytes", 2)
+  end
+  if #sk ~= 32 then
+    error("Invalid " .. kind .. " secret key: length " .. #sk .. ", not 32", 2)
+  end
+  if not ECDH.seccheck(sk) then
+    error("Invalid " .. kind .. " secret key: zero or not below the group order", 2)
+  end
+  return sk
+end
+
 local function output(v)
   return CONF.output.encoding.fun(v)
 end
@@ -40,7 +57,8 @@ local function big_key(kind)
   }
 end
 
--- Key type -> how it is read from an input key store and written back.
+-- Key type -> how it is read from an input key store and written back; the
+-- secp256k1 ones are checked after import.
 local KEY_TYPES = {
   ecdh = {
     import = function(obj) return QUILL.get(obj, "ecdh") end,
@@ -59,10 +77,17 @@ local KEY_TYPES = {
   bitcoin = wif_key("bitcoin"),
   testnet = wif_key("testnet"),
   ethereum = {
-    import = function(obj) return QUILL.get(obj, "ethereum", nil, OCTET.from_hex) end,
+    -- Ethereum tools write hex with a 0x prefix.
+    import = function(obj)
+      return QUILL.get(obj, "ethereum", nil, function(hex) return OCTET.from_hex((hex:gsub("^0[xX]", ""))) end)
+    end,
     export = OCTET.to_hex,
   },
 }
+for _, kind in ipairs({ "ecdh", "bitcoin", "testnet", "ethereum" }) do
+  local import = KEY_TYPES[kind].import
+  KEY_TYPES[kind].import = function(obj) return checkseckey(import(obj), kind) end
+end
 
 function initkeys(kind)
   local keys = ACK.keys

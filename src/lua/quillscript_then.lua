@@ -11,19 +11,21 @@ local function complex_schema(conversion)
   return nil
 end
 
--- The output form of a heap value under a conversion name.
-local function write(value, conversion)
+-- The output form of the heap value `name` under a conversion name; the
+-- name is only for the message of a conversion that fails.
+local function write(value, conversion, name)
   local fun = guess_outcast(conversion)
-  if lua_type(value) ~= "table" then return fun(value) end
   local schema = complex_schema(conversion)
   if schema then
     -- A schema that exports a list (of unspent outputs, say) says so with `list`.
-    if not isdictionary(value) and not (schema.list and isarray(value)) then
+    if lua_type(value) == "table" and not isdictionary(value)
+       and not (schema.list and isarray(value)) then
       error("Complex schema value is not a dictionary: " .. conversion, 3)
     end
     return fun(value)
   end
-  return deepmap(function(leaf) return fun(leaf) end, value)
+  if lua_type(value) ~= "table" then return fun(value, name) end
+  return deepmap(function(leaf) return fun(leaf, name) end, value)
 end
 
 -- Into OUT[destination]: replaced when no heap object has that name, else
@@ -86,48 +88,48 @@ Then("print string ''", function(text)
 end)
 
 Then("print ''", function(name)
-  OUT[name] = write(have(name), check_codec(name))
+  OUT[name] = write(have(name), check_codec(name), name)
 end)
 
 Then("print '' as ''", function(name, conversion)
-  OUT[name] = write(have(name), conversion)
+  OUT[name] = write(have(name), conversion, name)
 end)
 
 Then("print '' from ''", function(member, container)
-  OUT[member] = write(have({ container, member }), check_codec(container))
+  OUT[member] = write(have({ container, member }), check_codec(container), member)
 end)
 
 Then("print '' from '' as ''", function(member, container, conversion)
-  OUT[member] = write(have({ container, member }), conversion)
+  OUT[member] = write(have({ container, member }), conversion, member)
 end)
 
 Then("print '' from '' as '' in ''", function(member, container, conversion, destination)
-  insert(destination, write(have({ container, member }), conversion), member)
+  insert(destination, write(have({ container, member }), conversion, member), member)
 end)
 
 Then("print '' as '' in ''", function(name, conversion, destination)
-  insert(destination, write(have(name), conversion), name)
+  insert(destination, write(have(name), conversion, name), name)
 end)
 
 Then("print my '' from '' as ''", function(member, container, conversion)
   if not identity() then return end
-  insert(WHO, write(have({ container, member }), conversion), member)
+  insert(WHO, write(have({ container, member }), conversion, member), member)
 end)
 
 Then("print my '' from ''", function(member, container)
   if not identity() then return end
-  local value = write(have({ container, member }), check_codec(container))
+  local value = write(have({ container, member }), check_codec(container), member)
   my_output()[member] = value
 end)
 
 Then("print my '' as ''", function(name, conversion)
   if not identity() then return end
-  insert(WHO, write(have(name), conversion), name)
+  insert(WHO, write(have(name), conversion, name), name)
 end)
 
 Then("print my ''", function(name)
   if not identity() then return end
-  local value = write(have(name), check_codec(name))
+  local value = write(have(name), check_codec(name), name)
   my_output()[name] = value
 end)
 
@@ -158,7 +160,7 @@ end)
 -- own name; `conversion_of(name)` gives the conversion of each.
 local function print_all(target, source, conversion_of)
   for name, value in sort_pairs(source) do
-    target[name] = write(value, conversion_of(name))
+    target[name] = write(value, conversion_of(name), name)
   end
 end
 
@@ -218,7 +220,7 @@ Then("print object named by ''", function(holder)
     error("Invalid type to index variable in heap: " .. type(held), 2)
   end
   local name = held:octet():string()
-  OUT[name] = write(have(name), check_codec(name))
+  OUT[name] = write(have(name), check_codec(name), name)
 end)
 
 return true

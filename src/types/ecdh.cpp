@@ -61,13 +61,15 @@ struct Secret {
     ~Secret() { wipe(bytes, sizeof bytes); }
 };
 
-// The 32 bytes read of a secret key: its first 32, or a shorter key's value left-padded with
-// zero bytes (the same number). An empty key is refused.
+// The 32 bytes of a secret key. A shorter value (a BIG in its shortest form) is left-padded with
+// zero bytes; a longer one may only carry extra leading zero bytes, never be cut. 0 and values of
+// n or more are refused: no reduction gives one key many byte forms.
 void read_secret(lua_State *L, const octet *o, Secret &out) {
-    if (o->len <= 0) lerror(L, "Invalid secret key passed as argument");
-    size_t n = length(o) < sizeof out.bytes ? length(o) : sizeof out.bytes;
-    std::memset(out.bytes, 0, sizeof out.bytes - n);
-    std::memcpy(out.bytes + sizeof out.bytes - n, o->val, n);
+    if (!secp::secret_key_bytes(bytes(o), length(o), out.bytes))
+        lerror(L, "Invalid secret key passed as argument: %u bytes, more than 32",
+               static_cast<unsigned>(o->len));
+    if (!secp::secret_key_in_range(out.bytes))
+        lerror(L, "Invalid secret key passed as argument: zero or not below the group order");
 }
 
 // A supplied nonce k must hold the 32 bytes the signature reads.
@@ -116,16 +118,11 @@ void check_signature_table(lua_State *L, int index, const char *fn) {
     }
 }
 
-// r or s of a signature table. A value longer than 32 bytes keeps its last 32, shortened in
-// place; a shorter one is read as a number, that is left-padded with zeros.
-octet *signature_field(lua_State *L, int table, const char *field) {
+// r or s of a signature table, as given: the curve library accepts extra leading zero bytes only
+// and counts a shorter value as left-padded.
+const octet *signature_field(lua_State *L, int table, const char *field) {
     lua_getfield(L, table, field);
-    octet *o = o_arg(L, lua_gettop(L));
-    if (o->len > kScalarSize) {
-        std::memmove(o->val, o->val + (o->len - kScalarSize), kScalarSize);
-        o->len = kScalarSize;
-    }
-    return o;
+    return o_arg(L, lua_gettop(L));
 }
 
 // The digest length argument of the hashed variants: it must be an integer, and a mismatch
@@ -163,8 +160,8 @@ int ecdh_keygen(lua_State *L) {
     return 1;
 }
 
-// The public key of a secret; a secret of 32 bytes or more is rewritten in place as its first
-// 32 bytes mod n (a shorter one is already below n and stays as it is).
+// The public key of a secret; a secret of more than 32 bytes (extra leading zeros) is rewritten in
+// place as its 32 bytes (a shorter one stays as it is).
 int ecdh_pubgen(lua_State *L) {
     octet *sk = o_arg(L, 1);
     Secret secret, reduced;
@@ -213,6 +210,14 @@ int ecdh_session(lua_State *L) {
 
 int ecdh_pubcheck(lua_State *L) {
     lua_pushboolean(L, valid_public_key(o_arg(L, 1)));
+    return 1;
+}
+
+// True for a secret key in the form keys are stored: exactly 32 bytes, 1 <= k < n. Imports from
+// KEYS and DATA check with it; the functions above also take shorter values.
+int ecdh_seccheck(lua_State *L) {
+    const octet *sk = o_arg(L, 1);
+    lua_pushboolean(L, secp::valid_secret_key(bytes(sk), length(sk)));
     return 1;
 }
 
@@ -344,6 +349,7 @@ extern "C" int luaopen_ecdh(lua_State *L) {
         {"checkpub", ecdh_pubcheck},
         {"pubcheck", ecdh_pubcheck},
         {"validate", ecdh_pubcheck},
+        {"seccheck", ecdh_seccheck},
         {"sign", ecdh_dsa_sign},
         {"verify", ecdh_dsa_verify},
         {"sign_hashed", ecdh_dsa_sign_hashed},

@@ -1,8 +1,6 @@
 // The implicit conversion of an argument to an OCTET (o_arg), and the anchoring that keeps a
 // converted value alive until the native call that asked for it returns, without changing
 // the stack that call sees.
-#include <cstring>
-
 #include "lstate.h"
 #include "types/big.h"
 #include "types/ecp.h"
@@ -89,11 +87,11 @@ octet *anchor_top(lua_State *L) {
     return o;
 }
 
-// A string or number: its text before the first zero byte.
+// A string or number: every byte of its text, zero bytes included.
 octet *convert_text(lua_State *L, int index) {
     lua_pushvalue(L, index);  // a copy: converting a number must not change the caller's slot
-    const char *text = lua_tostring(L, -1);
-    size_t n = std::strlen(text);
+    size_t n = 0;
+    const char *text = lua_tolstring(L, -1, &n);
     if (n == 0) {
         error(L, "invalid NULL string (zero size)");
         lerror(L, "failed implicit conversion from string to octet");

@@ -10,7 +10,7 @@ namespace quillon::octet_binding {
 
 namespace {
 
-// An operand of concat: an OCTET's bytes, or a string's or number's text up to its first zero.
+// An operand of concat: an OCTET's bytes, or every byte of a string's or number's text.
 struct Bytes {
     const char *data;
     size_t len;
@@ -20,8 +20,9 @@ Bytes concat_operand(lua_State *L, int index) {
     if (const octet *o = o_test(L, index)) return {o->val, static_cast<size_t>(o->len)};
     int type = lua_type(L, index);
     if (type != LUA_TSTRING && type != LUA_TNUMBER) luaL_argerror(L, index, "octet or string expected in concat");
-    const char *text = lua_tostring(L, index);
-    return {text, std::strlen(text)};
+    size_t len = 0;
+    const char *text = lua_tolstring(L, index, &len);
+    return {text, len};
 }
 
 }  // namespace
@@ -69,9 +70,10 @@ int from_number(lua_State *L) {
     return 1;
 }
 
+// Every byte of the string: a zero byte inside it is data, not its end.
 int from_string(lua_State *L) {
-    const char *s = luaL_checkstring(L, 1);
-    size_t n = std::strlen(s);
+    size_t n = 0;
+    const char *s = luaL_checklstring(L, 1, &n);
     if (n > MAX_OCTET) {
         error(L, "%s: invalid string size: %u", "from_string", static_cast<unsigned>(n));
         return lerror(L, "operation aborted");

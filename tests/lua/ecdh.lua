@@ -22,13 +22,12 @@ check(E.pubgen(kp.private) == kp.public, "pubgen of the generated secret")
 local other = E.keygen()
 check(other.private ~= kp.private, "the next draw is another key")
 
--- Public key from a secret: the secret OCTET is rewritten as its value mod n.
+-- Public key from a secret: a longer secret OCTET (extra leading zeros) is rewritten as its 32 bytes.
 local PUBGEN = {
   {"0000000000000000000000000000000000000000000000000000000000000001", G, "0000000000000000000000000000000000000000000000000000000000000001"},
   {"0000000000000000000000000000000000000000000000000000000000000002", G2, "0000000000000000000000000000000000000000000000000000000000000002"},
   {"0000000000000000000000000000000000000000000000000000000000000003", G3, "0000000000000000000000000000000000000000000000000000000000000003"},
-  {"fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364142", G, "0000000000000000000000000000000000000000000000000000000000000001"},
-  {"000000000000000000000000000000000000000000000000000000000000000299", G2, "0000000000000000000000000000000000000000000000000000000000000002"},
+  {"000000000000000000000000000000000000000000000000000000000000000002", G2, "0000000000000000000000000000000000000000000000000000000000000002"},
   {"03", G3, "03"},  -- a short secret counts as left-padded
 }
 for _, case in ipairs(PUBGEN) do
@@ -36,7 +35,7 @@ for _, case in ipairs(PUBGEN) do
   check_eq(hexof(E.pubgen(sk)), case[2], "pubgen of " .. case[1])
   check_eq(hexof(sk), case[3], "secret afterwards " .. case[1])
 end
-for _, bad in ipairs({"", string.rep("00", 32), N}) do
+for _, bad in ipairs({"", string.rep("00", 32), N, "fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364142"}) do
   check_fails(function() E.pubgen(X(bad)) end, "Invalid secret key passed as argument", "pubgen of [" .. bad .. "]")
 end
 
@@ -119,7 +118,8 @@ local VERIFICATIONS = {
   {VERIFY_PK, "776572696679206d65", R, S, false},
   {VERIFY_PK, "766572696679206d65", R:sub(1, 63) .. "7", S, false},
   {VERIFY_PK, "766572696679206d65", R, "55bf417f1a25cf01e32234d09f2aa2a8cd990c115ba3f8f9517c394cc2f47ef5", true},  -- n - s
-  {VERIFY_PK, "766572696679206d65", "ffff" .. R, S, true},          -- longer r: its last 32 bytes
+  {VERIFY_PK, "766572696679206d65", "0000" .. R, S, true},          -- longer r: leading zeros only
+  {VERIFY_PK, "766572696679206d65", "ffff" .. R, S, false},
   {VERIFY_PK, "766572696679206d65", N, S, false},                   -- r = n
   {VERIFY_PK, "766572696679206d65", R, "", false},                  -- s = 0
   {"05" .. VERIFY_PK:sub(3, 66), "766572696679206d65", R, S, false},
@@ -127,9 +127,9 @@ local VERIFICATIONS = {
 for i, case in ipairs(VERIFICATIONS) do
   check_eq(E.verify(X(case[1]), X(case[2]), {r = X(case[3]), s = X(case[4])}), case[5], "verification case " .. i)
 end
-local long_r = X("ffff" .. R)
+local long_r = X("0000" .. R)
 E.verify(X(VERIFY_PK), X("766572696679206d65"), {r = long_r, s = X(S)})
-check_eq(hexof(long_r), R, "a longer r is shortened in place")
+check_eq(hexof(long_r), "0000" .. R, "the signature is left as it was")
 check_fails(function() E.verify(X(VERIFY_PK), "m", "sig") end, "signature argument invalid: not a table", "verify without a table")
 
 -- Round trips with the run's generator, and tampering.

@@ -120,6 +120,22 @@ if BIG.new then outs[#outs + 1] = { "hex", BIG.new(O.from_hex("0102")), "0102" }
 for i, case in ipairs(outs) do
   check_eq(guess_outcast(case[1])(case[2]), case[3], "outcast " .. i .. " " .. case[1])
 end
+-- A value the converter cannot write fails, naming the object when the caller knows it; an
+-- empty value has no text and is left out.
+local bad_outs = {
+  { "mnemonic", O.zero(17), "x", "Cannot convert object to mnemonic: x" },
+  { "mnemonic", O.zero(33), "x", "Cannot convert object to mnemonic: x" },
+  { "mnemonic", O.zero(15), nil, "Cannot convert object to mnemonic" },
+  { "mnemonic", BIG.new(O.from_hex("0102")), "b", "Cannot convert object to mnemonic: b" },
+  { "base58", O.zero(2), "x", "base58 cannot encode octets smaller than 3 bytes" },
+}
+for i, case in ipairs(bad_outs) do
+  check_fails(function() guess_outcast(case[1])(case[2], case[3]) end, case[4], "bad outcast " .. i)
+end
+check_eq(guess_outcast("mnemonic")(O.zero(16), "x"), string.rep("abandon ", 11) .. "about", "16 bytes give 12 words")
+for _, encoding in ipairs({ "hex", "mnemonic", "string", "base58", "number" }) do
+  check_eq(guess_outcast(encoding)(O.new(), "x"), nil, "an empty value as " .. encoding)
+end
 check_fails(function() guess_outcast() end, "guess_outcast called with nil argument", "nil")
 check_fails(function() guess_outcast(1) end, "guess_outcast called with wrong argument: number", "number")
 QUILL.schemas.test_broken = { import = print }

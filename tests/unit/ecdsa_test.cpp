@@ -256,3 +256,50 @@ TEST(Ecdsa, VerificationRangesComeBeforeTheKey) {
     };
     for (const auto& c : cases) EXPECT_EQ(verify_hex(c.key, digest, c.r, c.s), c.rc) << c.what;
 }
+
+TEST(Ecdsa, SignatureValuesHaveOneForm) {
+    // Wycheproof-style forms of r and s: only leading zero bytes may widen a value; r + 2^256 (a
+    // leading 01), 0, n, n + 1 and 2^256 - 1 never verify. Over a message and over its digest.
+    const auto sk = unhex("c094ceba88fe11eda1cb2ba0a6851edd3f6fbd34a9504adb124922483f2e4bfb");
+    const auto k = std::vector<uint8_t>(32, 7), msg = bytes("Pay Bob 10 coins");
+    Signature sig;
+    ASSERT_EQ(sign_message_with_nonce(Sha2Kind::Sha512, k.data(), 32, sk.data(), 32, msg.data(), msg.size(), sig), kOk);
+    uint8_t reduced[32], pk[65];
+    ASSERT_EQ(public_from_secret(sk.data(), 32, reduced, pk), kOk);
+    std::vector<uint8_t> digest(64);
+    sha2(Sha2Kind::Sha512, msg.data(), msg.size(), digest.data());
+    const std::string r = hex(sig.r, 32), s = hex(sig.s, 32);
+    const std::string n1 = kOrder.substr(0, 63) + "2", max(64, 'f'), zero(64, '0');
+    struct Case {
+        const char* what;
+        std::string r, s;
+        int rc;
+    };
+    const Case cases[] = {
+        {"as signed", r, s, kOk},
+        {"r with a leading zero byte", "00" + r, s, kOk},
+        {"s with three leading zero bytes", r, "000000" + s, kOk},
+        {"r + 2^256", "01" + r, s, kInvalidSignature},
+        {"s + 2^256", r, "01" + s, kInvalidSignature},
+        {"r with a leading ff", "ff" + r, s, kInvalidSignature},
+        {"s + 2^256 behind a zero byte", r, "0001" + s, kInvalidSignature},
+        {"r = 0", zero, s, kInvalidSignature},
+        {"s = 0", r, zero, kInvalidSignature},
+        {"r = n", kOrder, s, kInvalidSignature},
+        {"s = n", r, kOrder, kInvalidSignature},
+        {"r = n + 1", n1, s, kInvalidSignature},
+        {"s = n + 1", r, n1, kInvalidSignature},
+        {"r = 2^256 - 1", max, s, kInvalidSignature},
+        {"s = 2^256 - 1", r, max, kInvalidSignature},
+        {"r = n, widened", "00" + kOrder, s, kInvalidSignature},
+    };
+    for (const auto& c : cases) {
+        const auto rb = unhex(c.r), sb = unhex(c.s);
+        EXPECT_EQ(verify_message(Sha2Kind::Sha512, pk, 65, msg.data(), msg.size(), rb.data(), rb.size(), sb.data(),
+                                 sb.size()),
+                  c.rc)
+            << "message: " << c.what;
+        EXPECT_EQ(verify_digest(pk, 65, digest.data(), 32, rb.data(), rb.size(), sb.data(), sb.size()), c.rc)
+            << "digest: " << c.what;
+    }
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <openssl/evp.h>
+
 #include <string>
 
 #include "json_lite.h"
@@ -34,6 +36,73 @@ Sealed open(const std::vector<uint8_t>& key, const std::vector<uint8_t>& iv, con
                               cipher.size(), p.data(), tag),
               0);
     return {hex(p), hex(tag, 16)};
+}
+
+// ---- An independent AES-GCM for any IV length, built from OpenSSL's EVP pieces ----
+// EVP caps GCM IVs at 128 bytes, so the reference derives a long IV's counter
+// block with EVP's own GHASH: GCM with a 12-byte nonce N, no header and the
+// ciphertext C has the tag AES(N||1) ^ GHASH(C || 0^64 || [len C]), and that GHASH
+// over C = IV is exactly the initial counter block J0 of the long IV.
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes evp_ecb(const Bytes& key, const Bytes& blocks) {
+    const EVP_CIPHER* c = key.size() == 16 ? EVP_aes_128_ecb() : key.size() == 24 ? EVP_aes_192_ecb() : EVP_aes_256_ecb();
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    Bytes out(blocks.size());
+    int n = 0;
+    EXPECT_EQ(EVP_EncryptInit_ex(ctx, c, nullptr, key.data(), nullptr), 1);
+    EVP_CIPHER_CTX_set_padding(ctx, 0);
+    EXPECT_EQ(EVP_EncryptUpdate(ctx, out.data(), &n, blocks.data(), static_cast<int>(blocks.size())), 1);
+    EVP_CIPHER_CTX_free(ctx);
+    return out;
+}
+
+// EVP's GCM with a 12-byte nonce: ciphertext, then the 16-byte tag.
+std::pair<Bytes, Bytes> evp_gcm12(const Bytes& key, const Bytes& nonce, const Bytes& aad, const Bytes& plain) {
+    const EVP_CIPHER* c = key.size() == 16 ? EVP_aes_128_gcm() : key.size() == 24 ? EVP_aes_192_gcm() : EVP_aes_256_gcm();
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    Bytes out(plain.size()), tag(16);
+    int n = 0;
+    EXPECT_EQ(EVP_EncryptInit_ex(ctx, c, nullptr, key.data(), nonce.data()), 1);
+    if (!aad.empty()) EVP_EncryptUpdate(ctx, nullptr, &n, aad.data(), static_cast<int>(aad.size()));
+    if (!plain.empty()) EVP_EncryptUpdate(ctx, out.data(), &n, plain.data(), static_cast<int>(plain.size()));
+    EVP_EncryptFinal_ex(ctx, tag.data(), &n);
+    EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, tag.data());
+    EVP_CIPHER_CTX_free(ctx);
+    return {out, tag};
+}
+
+Bytes xor_bytes(Bytes a, const Bytes& b) {
+    for (size_t i = 0; i < a.size(); i++) a[i] ^= b[i];
+    return a;
+}
+
+// GHASH_H(pad(A) || pad(C) || [len A]64 || [len C]64), read off EVP's tag for a
+// plaintext chosen so that the ciphertext is C.
+Bytes ghash(const Bytes& key, const Bytes& aad, const Bytes& cipher) {
+    const Bytes nonce(12, 0x5a);
+    const Bytes keystream = evp_gcm12(key, nonce, {}, Bytes(cipher.size(), 0)).first;
+    const Bytes tag = evp_gcm12(key, nonce, aad, xor_bytes(keystream, cipher)).second;
+    Bytes j = nonce;
+    j.insert(j.end(), {0, 0, 0, 1});
+    return xor_bytes(tag, evp_ecb(key, j));
+}
+
+// SP 800-38D for an IV that is not 12 bytes long.
+Sealed reference_gcm(const Bytes& key, const Bytes& iv, const Bytes& aad, const Bytes& plain) {
+    const Bytes j0 = ghash(key, {}, iv);
+    Bytes counters;
+    uint32_t c = uint32_t(j0[12]) << 24 | uint32_t(j0[13]) << 16 | uint32_t(j0[14]) << 8 | j0[15];
+    for (size_t at = 0; at < plain.size(); at += 16) {
+        ++c;
+        counters.insert(counters.end(), j0.begin(), j0.begin() + 12);
+        counters.insert(counters.end(), {uint8_t(c >> 24), uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+    }
+    Bytes stream = evp_ecb(key, counters);
+    stream.resize(plain.size());
+    const Bytes cipher = xor_bytes(plain, stream);
+    return {hex(cipher), hex(xor_bytes(evp_ecb(key, j0), ghash(key, aad, cipher)))};
 }
 
 }  // namespace
@@ -124,4 +193,31 @@ TEST(Gcm, InPlaceAndRefusals) {
         EXPECT_EQ(aes_gcm_encrypt(key.data(), bad, iv.data(), 12, nullptr, 0, nullptr, 0, nullptr, tag), -3) << bad;
     EXPECT_EQ(aes_gcm_encrypt(key.data(), 24, iv.data(), 0, nullptr, 0, nullptr, 0, nullptr, tag), -3);
     EXPECT_EQ(aes_gcm_decrypt(key.data(), 17, iv.data(), 12, nullptr, 0, nullptr, 0, nullptr, tag), -3);
+}
+
+TEST(Gcm, IvsLongerThanEvpTakesMatchAnIndependentReference) {
+    struct Case {
+        size_t key, iv, aad, len;
+    };
+    const Case cases[] = {
+        {32, 257, 13, 100}, {16, 257, 0, 0}, {24, 129, 1, 1}, {32, 1000, 40, 4100}, {16, 4096, 16, 33},
+    };
+    for (const auto& c : cases) {
+        Bytes key(c.key), iv(c.iv), aad(c.aad), plain(c.len);
+        for (size_t i = 0; i < iv.size(); i++) iv[i] = uint8_t(i * 7 + 1);
+        for (size_t i = 0; i < key.size(); i++) key[i] = uint8_t(0xa0 + i);
+        for (size_t i = 0; i < aad.size(); i++) aad[i] = uint8_t(i);
+        for (size_t i = 0; i < plain.size(); i++) plain[i] = uint8_t(i * 13);
+        const std::string what = "iv " + std::to_string(c.iv) + ", data " + std::to_string(c.len);
+        const Sealed want = reference_gcm(key, iv, aad, plain);
+        const Sealed got = seal(key, iv, aad, plain);
+        EXPECT_EQ(got.cipher, want.cipher) << what;
+        EXPECT_EQ(got.tag, want.tag) << what;
+        const Sealed back = open(key, iv, aad, unhex(got.cipher));
+        EXPECT_EQ(back.cipher, hex(plain)) << what;
+        EXPECT_EQ(back.tag, want.tag) << what;
+    }
+    // The reference itself, where EVP takes the IV directly.
+    const Bytes key(16, 3), iv(60, 4), aad(5, 6), plain(70, 7);
+    EXPECT_EQ(reference_gcm(key, iv, aad, plain).tag, seal(key, iv, aad, plain).tag);
 }

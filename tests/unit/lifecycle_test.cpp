@@ -109,7 +109,7 @@ TEST(ExitCodes, LuaScripts) {
         {"local x = 1", 0, 0, "Script successfully executed"},
         {"exitcode(3)", 0, 0, "Script successfully executed"},
         {"exitcode(3) error('x')", 3, 1, "Execution aborted"},
-        {"exitcode(0) error('x')", 0, 0, "Script successfully executed"},
+        {"exitcode(0) error('x')", 1, 1, "Execution aborted"},
         {"error('x')", 1, 1, "Execution aborted"},
         {"exitcode('5') error('x')", 5, 1, "ERROR:"},
         {"exitcode(2.9) error('x')", 2, 1, "ERROR:"},
@@ -125,6 +125,9 @@ TEST(ExitCodes, LuaScripts) {
         auto r = capture([&] { return quill_exec_script(ctx, c.script); });
         EXPECT_EQ(r.result, c.exec_result) << c.script;
         EXPECT_TRUE(has(r.err, c.log)) << c.script << ": " << r.err;
+        if (c.exec_result) {
+            EXPECT_FALSE(has(r.err, "Script successfully executed")) << c.script << ": " << r.err;
+        }
         testrun::finish(ctx);
         auto e = capture([&] { return quillon_exec(text(c.script), nullptr, nullptr, nullptr); });
         EXPECT_EQ(e.result, c.entry_result) << c.script;

@@ -26,52 +26,64 @@ Buffered run_buffered(const std::string &script, size_t size, const char *conf =
     });
     EXPECT_STREQ(errbuf, "zzzzzzz") << "the error buffer is never written";
     EXPECT_EQ(area.substr(size), std::string(8, '#')) << "nothing written past the buffer";
-    return {r.result, std::string(area.c_str()), r.out, r.err};
+    if (size) {
+        EXPECT_LT(strnlen(area.data(), size), size) << script << ": the buffer holds a NUL-terminated text";
+    }
+    return {r.result, std::string(area.data(), strnlen(area.data(), size)), r.out, r.err};
 }
 
 struct BufferCase {
     const char *script;
     size_t size;
-    const char *buffer;
-    const char *stdout_text;  // what went past the buffer to descriptor 1
-    bool truncated;
+    const char *buffer;  // what the caller finds after the run
+    bool truncated;      // a truncated run fails and leaves an empty text
 };
 
 TEST(OutputBuffer, Table) {
     const BufferCase cases[] = {
-        {"print('0123456789ABCDEFGH')", 16, "0123456789ABCDE", "", true},
-        {"print('0123456789ABCDEFGH') print('x')", 16, "0123456789ABCDE", "x\n", true},
-        {"print('0123456789ABCD')", 16, "0123456789ABCD\n", "", false},
-        {"print('0123456789ABCDE')", 16, "0123456789ABCDE", "", true},
-        {"print()", 16, "", "", false},
-        {"print('a', 1)", 16, "a\n\t1\n", "", false},
-        {"print('a') print('b')", 16, "a\nb\n", "", false},
-        {"write('a') write('b', 'c')", 16, "a b \tc ", "", false},
-        {"print('0123456789', 'ABCDEFGHIJ', 'x')", 16, "0123456789\n\tABC", "", true},
-        {"print(nil, true, 1.5)", 32, "nil\n\ttrue\n\t1.5\n", "", false},
-        {"print('1234567') write('x')", 8, "1234567", "x", true},
+        {"print('0123456789ABCDEFGH')", 16, "", true},
+        {"print('0123456789ABCDEFGH') print('x')", 16, "", true},
+        {"print('0123456789ABCD')", 16, "0123456789ABCD\n", false},
+        {"print('0123456789ABCDE')", 16, "", true},
+        {"print()", 16, "", false},
+        {"print('a', 1)", 16, "a\n\t1\n", false},
+        {"print('a') print('b')", 16, "a\nb\n", false},
+        {"write('a') write('b', 'c')", 16, "a b \tc ", false},
+        {"print('0123456789', 'ABCDEFGHIJ', 'x')", 16, "", true},
+        {"print(nil, true, 1.5)", 32, "nil\n\ttrue\n\t1.5\n", false},
+        {"print('1234567') write('x')", 8, "", true},
+        {"print('x')", 0, "", true},
+        {"write('')", 0, "", true},
+        {"local silent = 1", 0, "", false},
     };
     for (const auto &c : cases) {
         Buffered b = run_buffered(c.script, c.size);
-        EXPECT_EQ(b.result, 0) << c.script;
+        EXPECT_EQ(b.result, c.truncated ? 1 : 0) << c.script;
         EXPECT_EQ(b.buffer, c.buffer) << c.script;
-        EXPECT_EQ(b.out, c.stdout_text) << c.script;
-        EXPECT_EQ(has(b.err, "Output buffer too small, data truncated: "), c.truncated) << c.script << b.err;
+        EXPECT_EQ(b.out, "") << c.script << ": nothing reaches descriptor 1";
+        EXPECT_EQ(has(b.err, "Output truncated, run failed: "), c.truncated) << c.script << b.err;
     }
     Buffered b = run_buffered("print('0123456789ABCDEFGH')", 16);
     EXPECT_TRUE(has(b.err, "Output buffer too small, data truncated: 19 bytes (max 16)")) << b.err;
+    EXPECT_TRUE(has(b.err, "the result does not fit in the output buffer of 16 bytes")) << b.err;
 }
 
 TEST(OutputBuffer, EveryFamilyCutsAlike) {
     for (const char *conf : {"print=sys", "print=stb", "print=mutt"}) {
-        Buffered b = run_buffered("print('0123456789ABCDEFGH', 'x') print('y')", 16, conf);
-        EXPECT_EQ(b.buffer, "0123456789ABCDE") << conf;
-        EXPECT_EQ(b.out, "y\n") << conf;
-        EXPECT_TRUE(has(b.err, "19 bytes (max 16)")) << conf;
+        quill_context *ctx = testrun::start(conf);
+        char area[17];
+        std::memset(area, '#', sizeof area);
+        ctx->stdout_buf = area;
+        ctx->stdout_len = 16;
+        auto cut = capture([&] { return quill_write_out("%s\n", "0123456789ABCDEFGH"); });
+        EXPECT_EQ(cut.result, 19) << conf;
+        EXPECT_STREQ(area, "0123456789ABCDE") << conf;
+        EXPECT_EQ(area[16], '#') << conf;
+        EXPECT_TRUE(has(cut.err, "19 bytes (max 16)")) << conf;
+        testrun::finish(ctx);
         Buffered fit = run_buffered("print('%d %s %%', 1)", 32, conf);
         EXPECT_EQ(fit.buffer, "%d %s %%\n\t1\n") << conf << ": texts are never formats";
     }
-    run_buffered("print(1)", 8, "print=sys");
 }
 
 TEST(OutputBuffer, DirectWritesAfterTruncation) {

@@ -92,3 +92,18 @@ TEST(ScalarConstantTime, RandomDrawFromASecretState) {
     scalar_random(a, rng);
     EXPECT_EQ(public_hex(a).size(), 64u);
 }
+
+TEST(ScalarConstantTime, SecretKeyChecks) {
+    // Reading a secret key of at most 32 bytes and checking its range look at no secret bit.
+    uint8_t key[32], padded[32];
+    for (int i = 0; i < 32; i++) key[i] = uint8_t(0x2b + 5 * i);
+    SECRET(key, sizeof key);
+    bool fits = number_to_bytes32(key + 1, 31, padded);
+    bool in_range = scalar_bytes_in_range(padded);
+    bool full_in_range = scalar_bytes_in_range(key);
+    DECLASSIFY(&in_range, sizeof in_range);
+    DECLASSIFY(&full_in_range, sizeof full_in_range);
+    EXPECT_TRUE(fits);
+    EXPECT_TRUE(in_range);
+    EXPECT_TRUE(full_in_range);
+}

@@ -185,3 +185,36 @@ TEST(Secp256k1Keys, PointAddition) {
     auto bad = unhex("02" + kOnePlusP);
     EXPECT_EQ(add_public_keys(bad.data(), bad.size(), g.data(), g.size(), sum), kInvalidPublicKey);
 }
+
+TEST(Secp256k1Keys, SecretKeyFormsAndRange) {
+    const std::string one = std::string(63, '0') + "1", n1 = kOrder.substr(0, 63) + "0";  // n - 1
+    struct Case {
+        const char* what;
+        std::string key;
+        bool bytes_ok;        // secret_key_bytes: fits in 32 bytes
+        bool in_range;        // and 1 <= k < n
+        bool stored_form;     // valid_secret_key: exactly 32 bytes in range
+    };
+    const Case cases[] = {
+        {"1", one, true, true, true},
+        {"n - 1", n1, true, true, true},
+        {"0", std::string(64, '0'), true, false, false},
+        {"n", kOrder, true, false, false},
+        {"n + 1", kOrder.substr(0, 63) + "2", true, false, false},
+        {"2^256 - 1", std::string(64, 'f'), true, false, false},
+        {"one byte 01", "01", true, true, false},
+        {"empty", "", true, false, false},
+        {"33 bytes, leading zero", "00" + n1, true, true, false},
+        {"33 bytes, leading 01", "01" + one, false, false, false},
+        {"64 bytes, value 1", std::string(126, '0') + "01", true, true, false},
+    };
+    for (const auto& c : cases) {
+        const auto k = unhex(c.key);
+        uint8_t out[32];
+        EXPECT_EQ(secret_key_bytes(k.data(), k.size(), out), c.bytes_ok) << c.what;
+        if (c.bytes_ok) {
+            EXPECT_EQ(secret_key_in_range(out), c.in_range) << c.what;
+        }
+        EXPECT_EQ(valid_secret_key(k.data(), k.size()), c.stored_form) << c.what;
+    }
+}

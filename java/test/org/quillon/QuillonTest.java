@@ -6,7 +6,7 @@ public final class QuillonTest {
 
     private static int passed = 0;
 
-    private static void expect(String what, String expected, String actual) {
+    private static void expect(String what, Object expected, Object actual) {
         if (!expected.equals(actual)) {
             throw new AssertionError(what + ": expected [" + expected + "] but got [" + actual + "]");
         }
@@ -21,6 +21,11 @@ public final class QuillonTest {
         expect("a silent run after a loud one", "", Quillon.quillonLua("local x = 1", "", "", ""));
         expect("a failing script", "", Quillon.quillonLua("error('no')", "", "", ""));
         expect("a rejected configuration", "", Quillon.quillonLua("print(1)", "verbose=-1", "", ""));
+        expect("a failing script after printing", "", Quillon.quillonLua("print('partial') error('no')", "", "", ""));
+        expect("output larger than the output area", "",
+                Quillon.quillonLua("print(string.rep('x', 1100000))", "verbose=0", "", ""));
+        expect("output that fills the output area", 1023999,
+                Quillon.quillonLua("print(string.rep('x', 1023998))", "verbose=0", "", "").length());
         expect("UTF-8 text both ways", "h\u00e9llo \u2713\n",
                 Quillon.quillonLua("print('h\u00e9llo ' .. '\u2713')", "", "", ""));
         expect("characters outside the BMP arrive as UTF-8", "4\n",
@@ -29,6 +34,11 @@ public final class QuillonTest {
                 Quillon.quillonLua("print(DATA)", "", "", "\uD83D\uDE00"));
         expect("output that is not UTF-8", "a\uFFFDb\uFFFD\n",
                 Quillon.quillonLua("print('a\\255b\\224')", "", "", ""));
+        expect("a script holding U+0000 is refused, not run cut short", "",
+                Quillon.quillonLua("print('ran')\u0000print('rest')", "", "", ""));
+        expect("so is DATA holding U+0000", "", Quillon.quillonLua("print('ran')", "", "", "{\"a\":1}\u0000"));
+        expect("the escape \\u0000 inside JSON stays data", "3\n",
+                Quillon.quillonLua("print(#O.from_string(JSON.decode(DATA).m))", "", "", "{\"m\":\"a\\u0000b\"}"));
         expect("null arguments count as empty", "nil\n", Quillon.quillonLua("print(DATA)", null, null, null));
         String a = Quillon.quillonLua("print(#RNGSEED, DEBUG)", SEED, "", "");
         expect("seeded run", "64\n\t2\n", a);

@@ -1,0 +1,5 @@
+rule check version 2.0.0
+Scenario 'credential': Alice asks for a credential
+Given I am 'Alice'
+When I create the credential request
+Then print the 'credential request'

@@ -1,0 +1,11 @@
+rule check version 2.0.0
+Scenario 'ethereum': a transfer of one ether to a checksummed address
+Given I have a 'gas price'
+and I have a 'gas limit'
+and I have a 'ethereum nonce'
+and I have a 'ethereum value' named 'amount'
+and I have a 'ethereum address' named 'receiver'
+When I create the ethereum transaction of 'amount' to 'receiver'
+Then print the 'ethereum transaction'
+and print the 'amount'
+and print the 'receiver'

@@ -1,0 +1,7 @@
+rule check version 2.0.0
+Scenario 'ecdh': a 33-byte secret key in KEYS is refused, not cut to 32 bytes
+Given I am 'Alice'
+and I have my 'keys'
+and I have a 'string' named 'message'
+When I create the signature of 'message'
+Then print the 'signature'
