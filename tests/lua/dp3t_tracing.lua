@@ -59,13 +59,14 @@ check_eq(renewed.secret_day_key, "2b32db6c2c0a6235fb1397e8225ea85e0f0e6e8c7b126d
 local day = ids_of(ZERO_KEY, 15)
 check_eq(day[1], "eb0958c011492732c59e3ed2a5eef01d", "identifier 0")
 check_eq(day[2], "0a61d3d58d430c4d3d9ef809598f55b2", "identifier 1")
-for _, case in ipairs({ { 15, 97 }, { 1440, 2 }, { 7.5, 193 }, { 7, 206 }, { 1, 1441 }, { 1439.5, 2 } }) do
+for _, case in ipairs({ { 15, 97 }, { 1440, 2 }, { 7.5, 193 }, { 7, 206 }, { 1, 1441 }, { 1439.5, 2 },
+                        { 0.5, 2881 } }) do
   local ids = ids_of(ZERO_KEY, case[1])
   check_eq(#ids, case[2], "identifiers for epoch " .. case[1])
   check_eq(ids[1], day[1], "same first identifier for epoch " .. case[1])
   for i, id in ipairs(ids) do check_eq(#id, 32, "identifier " .. i .. " has 16 bytes") end
 end
-for _, epoch in ipairs({ 0, -15, 1441, -0.5 }) do
+for _, epoch in ipairs({ 0, -15, 1441, -0.5, 0.01, 1e-30 }) do
   failure(GIVEN_DAY .. "When I create the ephemeral ids for today\n",
           { secret_day_key = ZERO_KEY, broadcast_key = BROADCAST, epoch = epoch },
           "Invalid epoch length: " .. tostring(epoch))

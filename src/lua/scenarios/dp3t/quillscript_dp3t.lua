@@ -21,12 +21,15 @@ local function free(name)
   return ACK[uscore(name)] == nil
 end
 
--- The epoch divides the day; zero or below, or more than a day, has no
--- identifiers at all.
+-- The epoch divides the day: zero or below, or more than a day, gives no
+-- identifiers at all, and below a second so many that the run would never
+-- end.
+local MIN_EPOCH = 1 / 60
+
 local function valid_epoch(epoch)
-  return QUILL.assert(epoch > 0 and epoch <= MINUTES_PER_DAY,
+  return QUILL.assert(epoch >= MIN_EPOCH and epoch <= MINUTES_PER_DAY,
                       "Invalid epoch length: " .. tostring(epoch)
-                      .. " (must be more than 0 and at most 1440 minutes)")
+                      .. " (must be at least one second and at most 1440 minutes)")
 end
 
 -- The counter blocks 0 to floor(1440 / epoch), one for each identifier of a
