@@ -1,6 +1,6 @@
 // JSON.decode and JSON.encode as a run uses them, inside a machine with the whole runtime
-// library: decode splits concatenated texts and merges them, encode converts value types
-// (INSPECT.process) and sorts every object's keys. Documents of nested objects and strings
+// library: decode reads one JSON object or array and refuses duplicate keys, encode converts
+// value types (INSPECT.process) and sorts every object's keys. Documents of nested objects and strings
 // from 100 KiB to 4 MiB; the rate should not fall with size.
 #include <benchmark/benchmark.h>
 

@@ -18,8 +18,10 @@
 -- value), except the bignums 2 and 3, which become numbers. Numbers follow
 -- the interpreter: integers that do not fit 32 bits signed become floats
 -- (with the precision of a float). Nesting deeper than MAX_DEPTH, truncated
--- input, reserved codes, a null or NaN map key, and simple values other than
--- false/true/null/undefined fail with a "CBOR: ... at byte N" error.
+-- input, reserved codes, a null or NaN map key, a key met twice in one map
+-- (as the interpreter compares keys, so 1 and 1.0 are one key), and simple
+-- values other than false/true/null/undefined fail with a
+-- "CBOR: ... at byte N" error.
 
 local cbor = {}
 
@@ -151,9 +153,10 @@ local function argument(data, pos, info)
 end
 
 -- A length that must fit the remaining input (each element needs at least
--- `unit` bytes), checked before anything is allocated.
+-- `unit` bytes), checked before anything is allocated; divided, not
+-- multiplied, so that a long length cannot overflow 32-bit integers.
 local function check_length(data, pos, length, unit, at)
-  if math_type(length) ~= "integer" or length * unit > #data - pos + 1 then
+  if math_type(length) ~= "integer" or length > (#data - pos + 1) // unit then
     fail("truncated input", at)
   end
 end
@@ -208,14 +211,17 @@ local function decode_array(data, pos, length, depth, start)
   return res, pos + 1
 end
 
-local function set_member(res, key, value, at)
+-- seen holds every key of the map so far, also those whose value is null.
+local function set_member(res, seen, key, value, at)
   if key == nil then fail("map key is null", at) end
   if key ~= key then fail("map key is NaN", at) end
+  if seen[key] then fail("duplicate map key", at) end
+  seen[key] = true
   res[key] = value
 end
 
 local function decode_map(data, pos, length, depth, start)
-  local res = {}
+  local res, seen = {}, {}
   local key, value
   if length then
     check_length(data, pos, length, 2, start)
@@ -223,7 +229,7 @@ local function decode_map(data, pos, length, depth, start)
       local at = pos
       key, pos = decode_item(data, pos, depth)
       value, pos = decode_item(data, pos, depth)
-      set_member(res, key, value, at)
+      set_member(res, seen, key, value, at)
     end
     return res, pos
   end
@@ -231,7 +237,7 @@ local function decode_map(data, pos, length, depth, start)
     local at = pos
     key, pos = decode_item(data, pos, depth)
     value, pos = decode_item(data, pos, depth)
-    set_member(res, key, value, at)
+    set_member(res, seen, key, value, at)
   end
   return res, pos + 1
 end

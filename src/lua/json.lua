@@ -9,8 +9,11 @@
 -- value"). Deeply nested tables end in the interpreter's "stack overflow"
 -- error, never in a crash.
 --
--- raw_decode(text) parses exactly one JSON value. Every failure reads
--- "The JSON input is not valid: <what> at line <l> col <c>".
+-- raw_decode(text) parses exactly one JSON value, surrounded only by white
+-- space. An object naming the same key twice is refused, so no reader of the
+-- same text can see other values. Every failure reads
+-- "The JSON input is not valid: <what> at line <l> col <c>"; a byte quoted in
+-- the message is shown in hex unless it is printable ASCII.
 -- The parser is recursive with an explicit limit of MAX_DEPTH nested arrays
 -- and objects, so hostile input fails cleanly instead of growing the stack.
 -- Both directions build their output in buffers, so time is linear in size.
@@ -198,6 +201,20 @@ local function decode_error(str, idx, msg)
                msg, line, idx - line_start + 1), 0)
 end
 
+-- The byte at i as a message quotes it: raw control bytes or a piece of a
+-- UTF-8 sequence would garble the log line.
+local function shown_byte(str, i)
+  local c = byte(str, i)
+  if not c then return "" end
+  if c >= 32 and c < 127 then return char(c) end
+  return format("\\x%02X", c)
+end
+
+-- A key as a message quotes it: control bytes in hex, the rest as it is.
+local function shown_text(s)
+  return (gsub(s, "[\0-\31\127]", function(c) return format("\\x%02X", byte(c)) end))
+end
+
 local function skip_space(str, i)
   local c = byte(str, i)
   if c == 32 or c == 10 or c == 13 or c == 9 then
@@ -255,7 +272,7 @@ local function parse_string(str, i)
       else
         local r = e and unescape[e]
         if not r then
-          decode_error(str, x, "invalid escape char '" .. sub(str, x + 1, x + 1) .. "' in string")
+          decode_error(str, x, "invalid escape char '" .. shown_byte(str, x + 1) .. "' in string")
         end
         np = np + 1; parts[np] = r
         j = x + 2
@@ -302,7 +319,7 @@ local function parse_value(str, i, depth)
   if c == 91 then return parse_array(str, i, depth + 1) end
   local f = c and parsers[c]
   if not f then
-    decode_error(str, i, "unexpected character '" .. sub(str, i, i) .. "'")
+    decode_error(str, i, "unexpected character '" .. shown_byte(str, i) .. "'")
   end
   return f(str, i)
 end
@@ -372,9 +389,10 @@ parse_object = function(str, i, depth)
   if depth > MAX_DEPTH then
     decode_error(str, i, "nesting deeper than " .. MAX_DEPTH .. " levels")
   end
-  local res = {}
+  local res, nulls = {}, nil
   i = i + 1
   while true do
+    local key_at = i
     local _, _, key, at, first = find(str, PLAIN_KEY_THEN_VALUE, i)
     if key then
       i = at
@@ -390,9 +408,17 @@ parse_object = function(str, i, depth)
       i = skip_space(str, i + 1)
       first = byte(str, i)
     end
+    if res[key] ~= nil or (nulls and nulls[key]) then
+      decode_error(str, skip_space(str, key_at), "duplicate key '" .. shown_text(key) .. "'")
+    end
     local v, delim
     v, delim, i = value_then_delimiter(str, i, first, depth)
-    res[key] = v
+    if v == nil then
+      nulls = nulls or {}
+      nulls[key] = true
+    else
+      res[key] = v
+    end
     if delim == 125 then return res, i + 1 end
     if delim ~= 44 then decode_error(str, i, "expected '}' or ','") end
     i = i + 1

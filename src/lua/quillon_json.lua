@@ -1,10 +1,12 @@
 -- JSON as scripts and the engine use it (the global JSON).
 --
 -- encode converts every value type to text first (INSPECT.process) and then
--- writes the plain structure; decode accepts one or more concatenated JSON
--- objects or arrays and merges them into one table. INSPECT, CONF and the
--- native jsontok are looked up when called, so this module can load before
--- them.
+-- writes the plain structure; decode reads the inputs KEYS and DATA: exactly
+-- one JSON object or array, surrounded only by white space. Text around it,
+-- or a second value after it, fails with the decoder's positioned error
+-- instead of being skipped: two readers of one text must see the same
+-- values. INSPECT and CONF are looked up when called, so this module can load
+-- before them.
 
 local json = require('json')
 
@@ -30,8 +32,8 @@ function JSON.encode(value, encoding)
   return json.raw_encode(INSPECT.process(value, encoding or configured_encoding()))
 end
 
--- Number keys of a decoded piece, ascending, so holes left by null array
--- elements cannot change the order of what is appended.
+-- Number keys of a decoded array, ascending, so holes left by null elements
+-- cannot change the order of what is collected.
 local function sorted_number_keys(t)
   local keys, n = {}, 0
   for k in pairs(t) do
@@ -41,19 +43,15 @@ local function sorted_number_keys(t)
   return keys, n
 end
 
-local function merge(result, piece)
-  for k, v in pairs(piece) do
-    if lua_type(k) == "string" then result[k] = v end
-  end
-  local keys, n = sorted_number_keys(piece)
-  if n == 0 then return end
-  local list = result.array
-  if list == nil then list = {}; result.array = list end
-  local len = #list
-  for i = 1, n do
-    len = len + 1
-    list[len] = piece[keys[i]]
-  end
+-- An object as it is; an array's elements, in order and without holes, under
+-- the key "array". (A decoded table has only string keys or only numbers.)
+local function as_dictionary(decoded)
+  local first = next(decoded)
+  if first == nil or lua_type(first) == "string" then return decoded end
+  local keys, n = sorted_number_keys(decoded)
+  local list = {}
+  for i = 1, n do list[i] = decoded[keys[i]] end
+  return { array = list }
 end
 
 function JSON.decode(text)
@@ -62,17 +60,11 @@ function JSON.decode(text)
     error("JSON.decode argument of unsopported type: " .. lua_type(text), 2)
   end
   if #text <= 1 then error("JSON.decode argument is empty string", 2) end
-  local result = {}
-  local piece, rest = jsontok(text)
-  while piece do
-    local decoded = json.raw_decode(piece)
-    if lua_type(decoded) ~= "table" then
-      error("JSON decode has not returned a table", 2)
-    end
-    merge(result, decoded)
-    piece, rest = jsontok(rest)
+  local decoded = json.raw_decode(text)
+  if lua_type(decoded) ~= "table" then
+    error("JSON decode has not returned a table", 2)
   end
-  return result
+  return as_dictionary(decoded)
 end
 
 function JSON.auto(x)

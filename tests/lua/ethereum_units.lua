@@ -35,8 +35,11 @@ local DECIMALS = { { "21000", "21000" }, { 21000, "21000" }, { 2147483647, "2147
 for _, case in ipairs(DECIMALS) do
   check_eq(ETH.decimal(case[1], "gas limit"):decimal(), case[2], "decimal " .. tostring(case[1]))
 end
-local NOT_DECIMALS = { 2e10, 1.5, -1, "-1", "", "1.5", "2e10", " 1", "0x10", true,
+local NOT_DECIMALS = { 2e10, 1.5, -1, "-1", "", "1.5", "2e10", " 1", "0x10",
                        "115792089237316195423570985008687907853269984665640564039457584007913129639936" }
 for _, bad in ipairs(NOT_DECIMALS) do
   check_fails(function() ETH.decimal(bad, "gas price") end, "Invalid gas price: " .. tostring(bad), tostring(bad))
+end
+for _, bad in ipairs({ true, {}, OCTET.from_hex("01") }) do
+  check_fails(function() ETH.decimal(bad, "gas price") end, "Invalid gas price: " .. type(bad), type(bad))
 end

@@ -79,7 +79,7 @@ local decode_cases = {
   { '{"a":1,}', '{"a":1}' },
   { '[1,2,]', '[1,2]' },
   { '{"a":null}', '[]' },
-  { '{"a":1,"a":2}', '{"a":2}' },
+  { '{"o":{"k":1},"p":{"k":2}}', '{"o":{"k":1},"p":{"k":2}}' },  -- one key in two objects
   { '{"a\\n":"b\\t","c":["d\\"",-1.5e1,{}]}', '{"a\\n":"b\\t","c":["d\\"",-15.0,[]]}' },
   { '[1.5,-2,3e2,0x10,1E-1]', '[1.5,-2,300.0,16,0.1]' },
   { '[true,false]', '[true,false]' },
@@ -132,6 +132,26 @@ local decode_errors = {
   { '[1,', "unexpected character ''", 1, 4 },
   { '{"a":', "unexpected character ''", 1, 6 },
   { "'a'", "unexpected character '''", 1, 1 },
+  -- exactly one value, surrounded only by white space
+  { 'garbage{"a":1}', "unexpected character 'g'", 1, 1 },
+  { '\239\187\191{"a":1}', "unexpected character '\\xEF'", 1, 1 },   -- a byte-order mark
+  { '\0\1{}', "unexpected character '\\x00'", 1, 1 },
+  { '\n\t\27[2J{}', "unexpected character '\\x1B'", 2, 2 },
+  { '{"a":1}garbage', "trailing garbage", 1, 8 },
+  { '{"a":1}}', "trailing garbage", 1, 8 },
+  { '{"a":1}\n{"b":2}', "trailing garbage", 2, 1 },
+  { '[1] [2]', "trailing garbage", 1, 5 },
+  { '{"a":1}\255', "trailing garbage", 1, 8 },
+  { '   ', "unexpected character ''", 1, 4 },
+  { '"a\\\1"', "invalid escape char '\\x01' in string", 1, 3 },
+  -- one key twice in one object, whatever the spelling or the values
+  { '{"a":1,"a":2}', "duplicate key 'a'", 1, 8 },
+  { '{"a":null,"a":1}', "duplicate key 'a'", 1, 11 },
+  { '{"a":1,"a":null}', "duplicate key 'a'", 1, 8 },
+  { '{"a":1,"\\u0061":2}', "duplicate key 'a'", 1, 8 },
+  { '{"o":{"k":1,\n  "k":[2]}}', "duplicate key 'k'", 2, 3 },
+  { '{ "x" : 1 ,\t"x" : 1 }', "duplicate key 'x'", 1, 13 },
+  { '{"a\\n":1,"a\\n":2}', "duplicate key 'a\\x0A'", 1, 10 },
 }
 for i, case in ipairs(decode_errors) do
   local wanted = string.format("The JSON input is not valid: %s at line %d col %d", case[2], case[3], case[4])
@@ -194,12 +214,9 @@ if JSON.raw_encode({1}) ~= "[1]" or JSON.raw_decode("[1]")[1] ~= 1 then fail("JS
 
 local glue_cases = {
   { '[1,2]', '{"array":[1,2]}' },
-  { '{"a":1}{"b":2}', '{"a":1,"b":2}' },
-  { '{"a":1} {"a":3,"c":[1]}', '{"a":3,"c":[1]}' },
-  { '[1,2] [3] {"k":"v"}', '{"array":[1,2,3],"k":"v"}' },
   { '[1,null,3]', '{"array":[1,3]}' },
   { '{"a":null}', '[]' },
-  { '{"a":1} trailing words', '{"a":1}' },
+  { '\n  {"a":{"b":[1]}} \r\n', '{"a":{"b":[1]}}' },
 }
 for i, case in ipairs(glue_cases) do
   local got = json.raw_encode(JSON.decode(case[1]))
@@ -209,6 +226,21 @@ expect_error(JSON.decode, nil, "JSON.decode called without argument", "decode ni
 expect_error(JSON.decode, "x", "JSON.decode argument is empty string", "decode one char")
 expect_error(JSON.decode, 12, "JSON.decode argument of unsopported type: number", "decode number")
 expect_error(JSON.decode, '{"a" 1}', "expected ':' after key at line 1 col 6", "decode invalid")
+-- KEYS and DATA are one value: what the decoder refuses, JSON.decode and JSON.auto refuse alike.
+local strict_cases = {
+  { 'garbage{"a":1}', "The JSON input is not valid: unexpected character 'g' at line 1 col 1" },
+  { '\239\187\191{"a":1}', "The JSON input is not valid: unexpected character '\\xEF' at line 1 col 1" },
+  { '{"a":1} trailing words', "The JSON input is not valid: trailing garbage at line 1 col 9" },
+  { '{"a":1}{"b":2}', "The JSON input is not valid: trailing garbage at line 1 col 8" },
+  { '[1,2] [3]', "The JSON input is not valid: trailing garbage at line 1 col 7" },
+  { '{"a":1,"a":2}', "The JSON input is not valid: duplicate key 'a' at line 1 col 8" },
+  { '"text"', "JSON decode has not returned a table" },
+  { '12', "JSON decode has not returned a table" },
+}
+for _, case in ipairs(strict_cases) do
+  expect_error(JSON.decode, case[1], case[2], "JSON.decode of " .. case[1])
+  expect_error(JSON.auto, case[1], case[2], "JSON.auto of " .. case[1])
+end
 expect_error(JSON.auto, 12, "JSON.auto unrecognised input type: number", "auto number")
 if JSON.auto('{"z":true}').z ~= true then fail("JSON.auto of a text decodes it") end
 
@@ -247,7 +279,8 @@ local deep = {}
 local cur = deep
 for _ = 1, 200000 do cur[1] = {}; cur = cur[1] end
 expect_error(JSON.encode, deep, "stack overflow", "a table nested 200000 deep")
-expect_error(JSON.decode, string.rep("[", 100000), "JSON as malformed beginning or end", "100000 open brackets")
+expect_error(JSON.decode, string.rep("[", 100000),
+             "The JSON input is not valid: nesting deeper than " .. limit .. " levels", "100000 open brackets")
 expect_error(JSON.decode, string.rep("[", 100000) .. string.rep("]", 100000),
              "The JSON input is not valid: nesting deeper than " .. limit .. " levels", "100000 nested arrays")
 

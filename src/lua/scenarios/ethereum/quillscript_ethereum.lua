@@ -120,9 +120,10 @@ end
 local function transfer_value(name)
   local value = have(name)
   local t = type(value)
-  if t == "quillon.big" and value:bits() <= UINT256_BITS then return value end
   if t == "quillon.octet" and #value == 0 then return value end
-  error("invalid value type: " .. t, 3)
+  if t ~= "quillon.big" then error("invalid value type: " .. t, 3) end
+  if value:bits() > UINT256_BITS then error("Invalid value: 2^256 wei or more", 3) end
+  return value
 end
 
 local function destination(name)

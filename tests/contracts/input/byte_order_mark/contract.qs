@@ -1,0 +1,3 @@
+rule check version 2.0.0
+Given I have a 'string' named 'message'
+Then print 'message'
