@@ -34,10 +34,10 @@ void attach(quill_context *ctx, const Buffers &buffers, char *stand_in) {
     ctx->stderr_len = buffers.err ? buffers.err_len : 0;
 }
 
-// What a failed run had written is wiped: the caller gets an empty text.
-void wipe_output(const quill_context *ctx, const Buffers &buffers) {
+// What a failed run had written (`written` bytes) is wiped: the caller gets an empty text.
+void wipe_output(const Buffers &buffers, size_t written) {
     if (!buffers.out || !buffers.out_len) return;
-    std::memset(buffers.out, 0, std::min(ctx->stdout_pos + 1, buffers.out_len));
+    std::memset(buffers.out, 0, std::min(written + 1, buffers.out_len));
 }
 
 bool truncated(const quill_context *ctx, const Buffers *buffers) {
@@ -69,12 +69,14 @@ int run(Kind kind, const char *entry, const char *script, const char *conf, cons
     int result = kind == Kind::Lua ? quill_exec_script(ctx, script) : quill_exec_quillscript(ctx, script);
     if (truncated(ctx, buffers) || result != 0) {
         error(nullptr, "Error detected. Execution aborted.");
-        if (buffers) wipe_output(ctx, *buffers);
+        if (buffers) wipe_output(*buffers, ctx->stdout_pos);
         quill_teardown(ctx);
         return 1;
     }
     func(nullptr, "Quillon operations completed.");
+    size_t written = ctx->stdout_pos;
     quill_teardown(ctx);
+    if (EXITCODE != 0 && buffers) wipe_output(*buffers, written);  // a finaliser failed at teardown
     return EXITCODE;
 }
 

@@ -53,16 +53,28 @@ void trim_base_library(lua_State *L) {
     lua_setglobal(L, "loadstring");
 }
 
+// The `debug` library of a run holds `traceback` alone. The stock one reads and writes
+// upvalues, locals, hooks, the registry and the metatable of any value: it hands out the raw
+// loader behind `load` and lets a value of one type be read as another.
+int open_debug(lua_State *L) {
+    luaopen_debug(L);  // the stock table, used only to take `traceback` from
+    lua_createtable(L, 0, 1);
+    lua_getfield(L, -2, "traceback");
+    lua_setfield(L, -2, "traceback");
+    lua_remove(L, -2);
+    return 1;
+}
+
 const Library kStandardLibraries[] = {
     {"coroutine", luaopen_coroutine}, {"table", luaopen_table}, {"io", open_io},
     {"string", luaopen_string},       {"math", luaopen_math},   {"utf8", luaopen_utf8},
-    {"debug", luaopen_debug},         {"bit32", luaopen_bit32},
+    {"debug", open_debug},            {"bit32", luaopen_bit32},
 };
 
 // What `require` finds among the standard libraries (exact names).
 const Library kRequireLibraries[] = {
     {"coroutine", luaopen_coroutine}, {"table", luaopen_table}, {"string", luaopen_string},
-    {"math", luaopen_math},           {"utf8", luaopen_utf8},   {"debug", luaopen_debug},
+    {"math", luaopen_math},           {"utf8", luaopen_utf8},   {"debug", open_debug},
 };
 
 const Library kBuiltinModules[] = {

@@ -60,6 +60,15 @@ int protect(lua_State *L, lua_CFunction fn, const void *data) {
     return lua_pcall(L, 1, 0, 0);
 }
 
+// The last collections run the finalisers a script set, and one of them may raise: nothing
+// could catch that any more, so the teardown runs them protected, logs the error and fails the
+// run, as for any error that reaches the host.
+int collect_all(lua_State *L) {
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    return 0;
+}
+
 struct Global {
     const char *name;
     const char *value;
@@ -305,8 +314,11 @@ extern "C" void quill_teardown(quill_context *ctx) {
         ctx->lua ? static_cast<unsigned>(lua_gc(ctx->lua, LUA_GCCOUNT, 0)) : 0u);
     if (ctx->lua) {
         func(nullptr, "lua gc and close...");
-        lua_gc(ctx->lua, LUA_GCCOLLECT, 0);
-        lua_gc(ctx->lua, LUA_GCCOLLECT, 0);
+        if (protect(ctx->lua, collect_all, nullptr) != LUA_OK) {
+            error(nullptr, "%s: %s", "quill_teardown", error_text(ctx->lua));
+            lua_pop(ctx->lua, 1);
+            EXITCODE = 1;
+        }
         lua_close(ctx->lua);
     }
     // Freed after the interpreter, whose finalisers may still draw from it.

@@ -116,7 +116,7 @@ size_t big_scalar_bytes(const Big &v, uint8_t out[crypto::kDBigBytes]) {
 }
 
 void big_push_octet(lua_State *L, int index) {
-    auto *b = static_cast<BigRecord *>(lua_touserdata(L, index));
+    auto *b = static_cast<BigRecord *>(luaL_checkudata(L, index, BIG_CLASS));
     if (!b->val && !b->dval) lerror(L, "Invalid BIG number, cannot convert to octet");
     uint8_t bytes[crypto::kDBigBytes];
     size_t n = big_binding::shortest_bytes(b, bytes);
@@ -339,9 +339,12 @@ int lua_bigmax(lua_State *L) {
     return 1;
 }
 
-// Secret scalars live in these records: wipe the value before the block goes back.
+// Secret scalars live in these records: wipe the value before the block goes back. Scripts
+// reach the finaliser too (it is a method), so a wiped record holds no value afterwards and
+// every later use fails as uninitialised; a value of another type is left alone.
 int big_destroy(lua_State *L) {
-    auto *b = static_cast<BigRecord *>(luaL_checkudata(L, 1, BIG_CLASS));
+    auto *b = types::big_test(L, 1);
+    if (!b) return 0;
     if (b->val) {
         crypto::Big *v = b->val;
         std::memset(v, 0, sizeof *v);
@@ -352,6 +355,9 @@ int big_destroy(lua_State *L) {
         std::memset(v, 0, sizeof *v);
         __asm__ __volatile__("" : : "r"(v) : "memory");
     }
+    b->val = nullptr;
+    b->dval = nullptr;
+    b->doublesize = 0;
     return 0;
 }
 

@@ -44,7 +44,7 @@ void push_ecp_multiple(lua_State *L, const crypto::Ecp &p, int scalar_index, con
 }
 
 void ecp_push_octet(lua_State *L, int index) {
-    const auto *e = static_cast<const EcpRecord *>(lua_touserdata(L, index));
+    const EcpRecord *e = ecp_arg(L, index);
     uint8_t out[crypto::kEcpMaxBytes];
     size_t n = crypto::ecp_to_bytes(out, e->val, true);
     push_buffer_to_octet(L, reinterpret_cast<const char *>(out), n);
@@ -204,10 +204,8 @@ int ecp_eq(lua_State *L) {
     return 1;
 }
 
-int ecp_destroy(lua_State *L) {
-    ecp_arg(L, 1);
-    return 0;
-}
+// Nothing to release; a script may call it, also on a value of another type.
+int ecp_destroy(lua_State *) { return 0; }
 
 int ecp_output(lua_State *L) {
     ecp_arg(L, 1);

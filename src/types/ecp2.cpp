@@ -38,7 +38,7 @@ Ecp2Record *push_ecp2(lua_State *L, const crypto::Ecp2 &p) {
 }
 
 void ecp2_push_octet(lua_State *L, int index) {
-    const auto *e = static_cast<const Ecp2Record *>(lua_touserdata(L, index));
+    const Ecp2Record *e = ecp2_arg(L, index);
     uint8_t out[crypto::kEcp2Bytes];
     size_t n = crypto::ecp2_to_bytes(out, e->val);
     push_buffer_to_octet(L, reinterpret_cast<const char *>(out), n);
@@ -166,10 +166,8 @@ int ecp2_mul(lua_State *L) {
     return 1;
 }
 
-int ecp2_destroy(lua_State *L) {
-    ecp2_arg(L, 1);
-    return 0;
-}
+// Nothing to release; a script may call it, also on a value of another type.
+int ecp2_destroy(lua_State *) { return 0; }
 
 int ecp2_output(lua_State *L) {
     ecp2_arg(L, 1);

@@ -121,8 +121,10 @@ int fp12_pow(lua_State *L) {
 }
 
 // A finaliser must not raise: a broken mark is only logged here.
+// A script may call it, also on a value of another type: that one is left alone.
 int fp12_destroy(lua_State *L) {
-    auto *f = static_cast<types::Fp12Record *>(luaL_checkudata(L, 1, FP12_CLASS));
+    auto *f = static_cast<types::Fp12Record *>(luaL_testudata(L, 1, FP12_CLASS));
+    if (!f) return 0;
     if (f->len != kRecordSize || f->chunk != kChunkSize)
         error(L, "%s: fp12 integrity marks broken (%u, %u)", "fp12_destroy", static_cast<unsigned>(f->len),
               static_cast<unsigned>(f->chunk));

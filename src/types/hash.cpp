@@ -32,11 +32,9 @@ struct Rmd160Stream {
 
 }  // namespace
 
-// Exactly one state pointer is set: the one of the object's algorithm.
-struct hash {
-    char name[16];
-    int algo;
-    int len;
+// The digest state, in a block of its own (see attach_guard). Exactly one pointer is set: the
+// one of the object's algorithm; none once the state is released.
+struct HashStates {
     Sha2 *sha256;
     Sha2 *sha384;
     Sha2 *sha512;
@@ -44,6 +42,13 @@ struct hash {
     Sha3 *sha3_512;
     Sha3 *keccak256;
     Rmd160Stream *rmd160;
+};
+
+struct hash {
+    char name[16];
+    int algo;
+    int len;
+    HashStates *st;
 };
 
 namespace {
@@ -114,17 +119,15 @@ void rmd160_final(Rmd160Stream &s, uint8_t digest[20]) {
 
 // ---- The record's state ----
 
-void free_states(hash *h) {
-    delete h->sha256;
-    delete h->sha384;
-    delete h->sha512;
-    quill_memory_free(h->sha3_256);
-    quill_memory_free(h->sha3_512);
-    quill_memory_free(h->keccak256);
-    quill_memory_free(h->rmd160);
-    h->sha256 = h->sha384 = h->sha512 = nullptr;
-    h->sha3_256 = h->sha3_512 = h->keccak256 = nullptr;
-    h->rmd160 = nullptr;
+void free_states(HashStates *st) {
+    delete st->sha256;
+    delete st->sha384;
+    delete st->sha512;
+    quill_memory_free(st->sha3_256);
+    quill_memory_free(st->sha3_512);
+    quill_memory_free(st->keccak256);
+    quill_memory_free(st->rmd160);
+    *st = HashStates{};
 }
 
 Sha3 *new_sha3(Sha3Kind kind) {
@@ -136,42 +139,42 @@ Sha3 *new_sha3(Sha3Kind kind) {
 // Allocates and starts the state of h->algo; false when memory runs out.
 bool create_state(hash *h) {
     switch (h->algo) {
-        case HASH_SHA256: return (h->sha256 = Sha2::create(Sha2Kind::Sha256).release()) != nullptr;
-        case HASH_SHA384: return (h->sha384 = Sha2::create(Sha2Kind::Sha384).release()) != nullptr;
-        case HASH_SHA512: return (h->sha512 = Sha2::create(Sha2Kind::Sha512).release()) != nullptr;
-        case HASH_SHA3_256: return (h->sha3_256 = new_sha3(Sha3Kind::Sha3_256)) != nullptr;
-        case HASH_SHA3_512: return (h->sha3_512 = new_sha3(Sha3Kind::Sha3_512)) != nullptr;
-        case HASH_KECCAK256: return (h->keccak256 = new_sha3(Sha3Kind::Keccak256)) != nullptr;
+        case HASH_SHA256: return (h->st->sha256 = Sha2::create(Sha2Kind::Sha256).release()) != nullptr;
+        case HASH_SHA384: return (h->st->sha384 = Sha2::create(Sha2Kind::Sha384).release()) != nullptr;
+        case HASH_SHA512: return (h->st->sha512 = Sha2::create(Sha2Kind::Sha512).release()) != nullptr;
+        case HASH_SHA3_256: return (h->st->sha3_256 = new_sha3(Sha3Kind::Sha3_256)) != nullptr;
+        case HASH_SHA3_512: return (h->st->sha3_512 = new_sha3(Sha3Kind::Sha3_512)) != nullptr;
+        case HASH_KECCAK256: return (h->st->keccak256 = new_sha3(Sha3Kind::Keccak256)) != nullptr;
         case HASH_RMD160:
-            h->rmd160 = static_cast<Rmd160Stream *>(quill_memory_alloc(sizeof(Rmd160Stream)));
-            if (h->rmd160) rmd160_start(*h->rmd160);
-            return h->rmd160 != nullptr;
+            h->st->rmd160 = static_cast<Rmd160Stream *>(quill_memory_alloc(sizeof(Rmd160Stream)));
+            if (h->st->rmd160) rmd160_start(*h->st->rmd160);
+            return h->st->rmd160 != nullptr;
     }
     return false;
 }
 
 void feed(hash *h, const uint8_t *data, size_t len) {
     switch (h->algo) {
-        case HASH_SHA256: h->sha256->update(data, len); break;
-        case HASH_SHA384: h->sha384->update(data, len); break;
-        case HASH_SHA512: h->sha512->update(data, len); break;
-        case HASH_SHA3_256: quillon::crypto::sha3_update(*h->sha3_256, data, len); break;
-        case HASH_SHA3_512: quillon::crypto::sha3_update(*h->sha3_512, data, len); break;
-        case HASH_KECCAK256: quillon::crypto::sha3_update(*h->keccak256, data, len); break;
-        case HASH_RMD160: rmd160_update(*h->rmd160, data, len); break;
+        case HASH_SHA256: h->st->sha256->update(data, len); break;
+        case HASH_SHA384: h->st->sha384->update(data, len); break;
+        case HASH_SHA512: h->st->sha512->update(data, len); break;
+        case HASH_SHA3_256: quillon::crypto::sha3_update(*h->st->sha3_256, data, len); break;
+        case HASH_SHA3_512: quillon::crypto::sha3_update(*h->st->sha3_512, data, len); break;
+        case HASH_KECCAK256: quillon::crypto::sha3_update(*h->st->keccak256, data, len); break;
+        case HASH_RMD160: rmd160_update(*h->st->rmd160, data, len); break;
     }
 }
 
 // Writes h->len bytes of digest and returns the state to a fresh start.
 void digest(hash *h, uint8_t *out) {
     switch (h->algo) {
-        case HASH_SHA256: h->sha256->final(out); break;
-        case HASH_SHA384: h->sha384->final(out); break;
-        case HASH_SHA512: h->sha512->final(out); break;
-        case HASH_SHA3_256: quillon::crypto::sha3_final(*h->sha3_256, out); break;
-        case HASH_SHA3_512: quillon::crypto::sha3_final(*h->sha3_512, out); break;
-        case HASH_KECCAK256: quillon::crypto::sha3_final(*h->keccak256, out); break;
-        case HASH_RMD160: rmd160_final(*h->rmd160, out); break;
+        case HASH_SHA256: h->st->sha256->final(out); break;
+        case HASH_SHA384: h->st->sha384->final(out); break;
+        case HASH_SHA512: h->st->sha512->final(out); break;
+        case HASH_SHA3_256: quillon::crypto::sha3_final(*h->st->sha3_256, out); break;
+        case HASH_SHA3_512: quillon::crypto::sha3_final(*h->st->sha3_512, out); break;
+        case HASH_KECCAK256: quillon::crypto::sha3_final(*h->st->keccak256, out); break;
+        case HASH_RMD160: rmd160_final(*h->st->rmd160, out); break;
     }
 }
 
@@ -206,25 +209,40 @@ int lua_new_hash(lua_State *L) {
     return 1;
 }
 
+bool has_state(const hash *h) {
+    const HashStates *st = h->st;
+    return st && (st->sha256 || st->sha384 || st->sha512 || st->sha3_256 || st->sha3_512 || st->keccak256 || st->rmd160);
+}
+
+// The HASH argument whose digest state is still there: a script can reach the finaliser (it
+// is a method) and release the state of a live object.
+hash *stream_arg(lua_State *L, int index, const char *caller) {
+    hash *h = hash_arg(L, index);
+    if (!has_state(h)) lerror(L, "%s: the hash object was released", caller);
+    return h;
+}
+
+// A script may call it, also on a value of another type: that one is left alone.
 int hash_destroy(lua_State *L) {
-    free_states(hash_arg(L, 1));
+    auto *h = static_cast<hash *>(luaL_testudata(L, 1, HASH_CLASS));
+    if (h && h->st) free_states(h->st);
     return 0;
 }
 
 int hash_feed(lua_State *L) {
-    hash *h = hash_arg(L, 1);
+    hash *h = stream_arg(L, 1, "hash_feed");
     const octet *o = o_arg(L, 2);
     feed(h, bytes(o), static_cast<size_t>(o->len));
     return 0;
 }
 
 int hash_yeld(lua_State *L) {
-    push_digest(L, hash_arg(L, 1));
+    push_digest(L, stream_arg(L, 1, "hash_yeld"));
     return 1;
 }
 
 int hash_process(lua_State *L) {
-    hash *h = hash_arg(L, 1);
+    hash *h = stream_arg(L, 1, "hash_process");
     const octet *o = o_arg(L, 2);
     feed(h, bytes(o), static_cast<size_t>(o->len));
     push_digest(L, h);
@@ -315,6 +333,34 @@ int mnemonic_to_seed(lua_State *L) {
     return 1;
 }
 
+// The digest state lives outside the interpreter's memory, and a script can take `__gc` out of
+// the class metatable (it is reachable through `__index`). The pointers to it live in a second
+// userdata, whose metatable no script can reach: it releases the state when it goes, whether
+// or not the HASH value was finalised (a HASH made without `__gc` is freed without a call). The
+// HASH keeps it alive as its user value. Releasing twice is harmless.
+const char kGuardKey = 0;
+
+int release_guard(lua_State *L) {
+    free_states(static_cast<HashStates *>(lua_touserdata(L, 1)));
+    return 0;
+}
+
+// Gives the HASH h on top of the stack its block of states, all empty.
+void attach_guard(lua_State *L, hash *h) {
+    h->st = static_cast<HashStates *>(lua_newuserdata(L, sizeof(HashStates)));
+    *h->st = HashStates{};
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kGuardKey) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        lua_createtable(L, 0, 1);
+        lua_pushcfunction(L, release_guard);
+        lua_setfield(L, -2, "__gc");
+        lua_pushvalue(L, -1);
+        lua_rawsetp(L, LUA_REGISTRYINDEX, &kGuardKey);
+    }
+    lua_setmetatable(L, -2);
+    lua_setuservalue(L, -2);
+}
+
 }  // namespace
 
 extern "C" {
@@ -342,6 +388,7 @@ hash *hash_new(lua_State *L, const char *name) {
     h->algo = a->code;
     h->len = a->len;
     luaL_setmetatable(L, HASH_CLASS);
+    attach_guard(L, h);
     if (!create_state(h)) {
         lerror(L, "Error allocating new hash generator in %s", "hash_new");
         return nullptr;

@@ -186,9 +186,9 @@ check(not warned[1]:find(OCTET.from_base64(secret):hex(), 1, true), "no value by
 xxx("not shown at the default verbosity")
 
 -- Embedded scripts keep their chunk names and line information, precompiled or not.
-local info = debug.getinfo(sort_pairs, "S")
-check_eq(info.source, "quillon_common", "chunk name")
-check(info.linedefined > 1, "line information")
+local _, trace = xpcall(sort_pairs, debug.traceback, nil)
+local line = trace:match('\n%s*%[string "quillon_common"%]:(%d+): in function')
+check(line and tonumber(line) > 1, "chunk name and line information: " .. trace)
 ok, err = pcall(sort_pairs, nil)
 check(not ok and err:find('^%[string "quillon_common"%]:%d+: '), "error position: " .. tostring(err))
 

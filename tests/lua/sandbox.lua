@@ -14,7 +14,14 @@ check_eq(io.write, write, "io.write is write")
 local io_fields = 0
 for _ in pairs(io) do io_fields = io_fields + 1 end
 check_eq(io_fields, 1, "io holds write alone")
-check(debug.getregistry()["FILE*"] ~= nil, "FILE* metatable registered")
+
+-- debug holds traceback alone: nothing reads or writes upvalues, locals, hooks, the registry
+-- or the metatable of a non-table value.
+local debug_fields = {}
+for name in pairs(debug) do debug_fields[#debug_fields + 1] = name end
+check_eq(table.concat(debug_fields, ","), "traceback", "debug holds traceback alone")
+check_eq(require("debug"), debug, "require gives the same debug table")
+check(debug.traceback("here"):find("^here\nstack traceback:"), "traceback works")
 
 -- Text chunks load and run, with a name and an environment.
 check_eq(load("return 1 + 1")(), 2, "text chunk")

@@ -226,7 +226,11 @@ TEST(CurveTypeLogs, EcpModuleAnnouncesItsCurve) {
     quill_context *ctx = testrun::start("verbose=2");
     // the start-up script has opened the module already: drop the cached one to open it again
     auto r = capture([&] {
-        return testrun::lua(ctx, "debug.getregistry()._LOADED.ecp = nil require'ecp'").empty() ? 0 : 1;
+        luaL_getsubtable(ctx->lua, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
+        lua_pushnil(ctx->lua);
+        lua_setfield(ctx->lua, -2, "ecp");
+        lua_pop(ctx->lua, 1);
+        return testrun::lua(ctx, "require'ecp'").empty() ? 0 : 1;
     });
     EXPECT_EQ(r.result, 0);
     EXPECT_TRUE(has(r.err, "ECP curve is BLS381")) << r.err;

@@ -19,6 +19,11 @@ protected:
         L = ctx->lua;
     }
     void TearDown() override { testrun::finish(ctx); }
+    // Scripts cannot reach the registry; these tests look at it through a global of their own.
+    void expose_registry() {
+        lua_pushvalue(L, LUA_REGISTRYINDEX);
+        lua_setglobal(L, "REGISTRY");
+    }
     quill_context *ctx = nullptr;
     lua_State *L = nullptr;
 };
@@ -74,8 +79,9 @@ TEST_F(Environment, ClassRegistration) {
     quill_add_class(L, "probe", class_functions, object_functions);
     EXPECT_TRUE(lua_istable(L, -1));
     lua_settop(L, 0);
+    expose_registry();
     EXPECT_EQ(testrun::lua(ctx, "local v = probe.new() assert(v:name() == 'method') "
-                                "assert(getmetatable(v) == debug.getregistry()['quillon.probe'])"),
+                                "assert(getmetatable(v) == REGISTRY['quillon.probe'])"),
               "");
     // Registering again reuses the class table.
     quill_add_class(L, "probe", nullptr, nullptr);
@@ -91,6 +97,22 @@ TEST_F(Environment, ClassRegistration) {
     ASSERT_NE(lua_pcall(L, 0, 0, 0), LUA_OK);
     EXPECT_TRUE(has(lua_tostring(L, -1), "name conflict for module 'blocked'"));
     lua_settop(L, 0);
+}
+
+TEST_F(Environment, RegistryAfterStartup) {
+    expose_registry();
+    EXPECT_EQ(testrun::lua(ctx, "assert(REGISTRY['FILE*'], 'FILE* metatable registered') "
+                                "assert(REGISTRY._LOADED.init == nil, 'the start-up script is not cached') "
+                                "assert(REGISTRY['quillon.octet'] == getmetatable(O.new()), 'class metatable')"),
+              "");
+    // A global in the way of a class is a conflict (the start-up script has opened every
+    // class, so the cached module is dropped first).
+    std::string failure;
+    capture([&] {
+        failure = testrun::lua(ctx, "REGISTRY._LOADED.ecp = nil ecp = 1 require('ecp')");
+        return 0;
+    });
+    EXPECT_TRUE(has(failure, "name conflict for module 'ecp'")) << failure;
 }
 
 TEST_F(Environment, RestrictedRequire) {

@@ -302,9 +302,9 @@ local function parity_matches(pk, hash, r, s, y_odd)
   local u1 = (BIG.new(hash) % ORDER):modmul(w, ORDER)
   local u2 = r:modmul(w, ORDER)
   if #u1 == 0 then return false end
-  local ok, candidate = pcall(ECDH.uncompress_public_key,
-                              OCTET.from_hex(y_odd and "03" or "02") .. r:fixed(32))
-  if not ok then return false end
+  -- The candidate in compressed form: the native addition decompresses it, or refuses an x
+  -- that is not on the curve.
+  local candidate = OCTET.from_hex(y_odd and "03" or "02") .. r:fixed(32)
   local sum_ok, rest = pcall(ECDH.add, candidate, ECDH.pubgen(u1:modneg(ORDER):fixed(32)))
   if not sum_ok then return false end
   local _, x2 = ECDH.session(u2:fixed(32), pk)

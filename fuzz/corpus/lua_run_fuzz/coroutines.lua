@@ -1,0 +1,8 @@
+local co = coroutine.wrap(function(a)
+  local b = coroutine.yield(a + 1)
+  error({ code = b })
+end)
+print(co(1), pcall(co, 7))
+print(pcall(string.rep, "x", -1), select("#", table.unpack({}, 1, 3)), string.format("%q", "\0\n"))
+print(utf8.char(72, 228, 8364), bit32.bxor(5, 3), math.tointeger(3.0), 7 // 2, 2^31)
+exitcode(0)

@@ -1,0 +1,13 @@
+local o = O.from_hex("00ff10") .. O.from_string("abc")
+local b = BIG.new(o) * BIG.new(3) % ECP.order()
+local p = ECP.generator() * b
+local q = ECP2.generator() * BIG.new(5)
+local f = ECP2.miller(q, p)
+print(o:hex(), b:decimal(), p:octet():base64(), q:octet():hex(), (f ^ BIG.new(2)):octet():hex())
+local h = HASH.new("sha3_256")
+h:feed(o)
+print(h:yeld():hex(), sha256(o):hex(), O.random(8):hex(), BIG.random():hex())
+local kp = ECDH.keygen()
+local sig = ECDH.sign(kp.private, o)
+print(ECDH.verify(kp.public, o, sig), AES.ctr(O.zero(32), o, O.zero(16)):hex())
+print(pcall(JSON.encode, { a = o:hex(), n = #o }), pcall(CBOR.encode, { 1, 2 }), pcall(MPACK.encode, "x"))
