@@ -56,6 +56,7 @@ end
 local as_text = guess_outcast("string")
 
 local function export_credential(cred)
+  if lua_type(cred) ~= "table" then return as_text(cred) end
   return deepmap(as_text, cred)
 end
 
