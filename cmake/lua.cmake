@@ -1,8 +1,11 @@
 # Lua 5.3.6 from the upstream tarball (fetched by scripts/setup), built as a static library
 # with 32-bit integers and single-precision floats and the 5.2 compatibility that brings bit32.
 # It is compiled as C++ so that script errors unwind C++ frames properly.
-# One patch of ours: the string-hash seed comes only from the run's generator, through the
-# hook quill_lua_makeseed(); the stock seed mixes in memory addresses.
+# Two patches of ours: the string-hash seed comes only from the run's generator, through the
+# hook quill_lua_makeseed() (the stock seed mixes in memory addresses); and the UTF-8 decoder
+# refuses a sequence of more than three continuation bytes before it shifts the first byte
+# into place, since the stock code shifts a 32-bit value by up to 35 bits first (undefined
+# behaviour, reached by utf8.len on hostile strings) and refuses the sequence only then.
 
 set(QUILLON_LUA_SHA256 fc5fd69bb8736323f026672b1b7235da613d7177e72558893a0bdcd320466d60)
 if(DEFINED ENV{QUILLON_CACHE})
@@ -24,8 +27,14 @@ if(NOT _lua_sum STREQUAL QUILLON_LUA_SHA256)
 endif()
 
 set(LUA_DIR "${CMAKE_BINARY_DIR}/lua-5.3.6")
+# The stamp names the patch set, so a tree patched by an older set is extracted again.
 set(_lua_stamp "${LUA_DIR}/.quillon-patched")
-if(NOT EXISTS "${_lua_stamp}")
+set(_lua_patch_set "patched: makeseed, utf8_decode\n")
+set(_lua_stamped "")
+if(EXISTS "${_lua_stamp}")
+  file(READ "${_lua_stamp}" _lua_stamped)
+endif()
+if(NOT _lua_stamped STREQUAL _lua_patch_set)
   file(REMOVE_RECURSE "${LUA_DIR}")
   file(ARCHIVE_EXTRACT INPUT "${QUILLON_LUA_TARBALL}" DESTINATION "${CMAKE_BINARY_DIR}")
   file(READ "${LUA_DIR}/src/lstate.c" _lstate)
@@ -40,7 +49,17 @@ if(NOT EXISTS "${_lua_stamp}")
                  "extern \"C\" unsigned int quill_lua_makeseed(void);\n#define luai_makeseed() quill_lua_makeseed()\n#if !defined(luai_makeseed)"
                  _lstate "${_lstate}")
   file(WRITE "${LUA_DIR}/src/lstate.c" "${_lstate}")
-  file(WRITE "${_lua_stamp}" "patched\n")
+  file(READ "${LUA_DIR}/src/lutf8lib.c" _lutf8)
+  set(_utf8_shift "    res |= ((c & 0x7F) << (count * 5));  /* add first byte */\n")
+  string(FIND "${_lutf8}" "${_utf8_shift}" _at)
+  if(_at EQUAL -1)
+    message(FATAL_ERROR "lutf8lib.c: utf8_decode not found where expected")
+  endif()
+  string(REPLACE "${_utf8_shift}"
+                 "    if (count > 3) return NULL;  /* quillon: refused before the shift */\n${_utf8_shift}"
+                 _lutf8 "${_lutf8}")
+  file(WRITE "${LUA_DIR}/src/lutf8lib.c" "${_lutf8}")
+  file(WRITE "${_lua_stamp}" "${_lua_patch_set}")
 endif()
 
 set(_lua_core lapi lcode lctype ldebug ldo ldump lfunc lgc llex lmem lobject lopcodes lparser

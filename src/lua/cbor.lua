@@ -153,9 +153,10 @@ local function argument(data, pos, info)
 end
 
 -- A length that must fit the remaining input (each element needs at least
--- `unit` bytes), checked before anything is allocated.
+-- `unit` bytes), checked before anything is allocated; divided, not
+-- multiplied, so that a long length cannot overflow 32-bit integers.
 local function check_length(data, pos, length, unit, at)
-  if math_type(length) ~= "integer" or length * unit > #data - pos + 1 then
+  if math_type(length) ~= "integer" or length > (#data - pos + 1) // unit then
     fail("truncated input", at)
   end
 end

@@ -156,9 +156,10 @@ local function decode_value(data, pos)
 end
 msgpack.decode_value = decode_value
 
--- `n` bytes starting at pos, refusing to read past the end.
+-- `n` bytes starting at pos, refusing to read past the end. The bound is
+-- compared with what is left, as pos + n may overflow 32-bit integers.
 local function take(data, pos, n)
-  if n < 0 or pos + n - 1 > #data then bad() end
+  if n < 0 or n > #data - pos + 1 then bad() end
   return sub(data, pos, pos + n - 1), pos + n
 end
 
@@ -180,7 +181,7 @@ local function decode_array(data, pos, n)
 end
 
 local function decode_map(data, pos, n)
-  if 2 * n > #data - pos + 1 then bad() end
+  if n > (#data - pos + 1) // 2 then bad() end
   depth = depth + 1
   if depth > MAX_DEPTH then bad() end
   local res = {}

@@ -140,6 +140,7 @@ local errors = {
   { cbor.raw_decode, unhex("a10102ff"), "CBOR: trailing bytes at byte 4" },
   { cbor.raw_decode, unhex("44010203"), "CBOR: truncated input at byte 1" },
   { cbor.raw_decode, unhex("9a7fffffff00"), "CBOR: truncated input at byte 1" },
+  { cbor.raw_decode, unhex("ba400000000101"), "CBOR: truncated input at byte 1" },
   { cbor.raw_decode, unhex("1c"), "CBOR: invalid additional information 28 at byte 1" },
   { cbor.raw_decode, unhex("ff"), "CBOR: unexpected break at byte 1" },
   { cbor.raw_decode, unhex("8201ff"), "CBOR: unexpected break at byte 3" },

@@ -41,6 +41,7 @@ local encode_cases = {
   { string.rep("x", 31), "bf" .. string.rep("78", 31) },
   { string.rep("x", 32), "d920" .. string.rep("78", 32) },
   { "\255", "c401ff" }, { "\192\128", "c402c080" },
+  { "\255" .. string.rep("\128", 7), "c408ff" .. string.rep("80", 7) },
   { {}, "90" }, { {1, 2, 3}, "93010203" }, { {1, {true}}, "9201" .. "91c3" },
   { seq(15, 0), "9f" .. string.rep("00", 15) }, { seq(16, 0), "dc0010" .. string.rep("00", 16) },
   { {a = 1}, "81a16101" }, { {[2] = 1}, "810201" }, { {[1.5] = 1}, "81ca3fc0000001" },
@@ -122,6 +123,8 @@ if hex(mp.encode_one({shared, shared})) ~= "92910191" .. "01" then fail("shared 
 local decode_failures = {
   "c1", "c7", "d4", "cd01", "a5ab", "dd7fffffff", "81c001", "81ca7fc0000001", "92", "ce0000",
   "cf00000000", "d9", "db00000005ab",
+  -- lengths whose end would lie past 2^31: the position must not wrap around
+  "c67fffffff00", "db7fffffff00", "9200c67fffffff00", "df4000000001",
 }
 for i, data in ipairs(decode_failures) do
   local r1, e1 = mp.decode(unhex(data))
