@@ -33,7 +33,7 @@ end
 local BAD_BITCOIN = {
   {"1.123456789", "Satoshi is the smallest unit of measure"}, {"abc", "Invalid bitcoin amount: abc"},
   {"-1", "Invalid bitcoin amount: -1"}, {".", "Invalid bitcoin amount"}, {"1.2.3", "Invalid bitcoin amount"},
-  {"", "Invalid bitcoin amount"}, {0.5, "is not a whole count"}, {-2, "is not a whole count"},
+  {"", "Invalid bitcoin amount"}, {0.5, "the number 0.5 loses digits, write amounts as decimal text"}, {-2, "Invalid bitcoin amount: -2"},
 }
 for _, c in ipairs(BAD_BITCOIN) do
   check_fails(function() BTC.value_btc_to_satoshi(c[1]) end, c[2], "bitcoin amount " .. tostring(c[1]))
@@ -47,7 +47,8 @@ for _, c in ipairs(TO_BITCOIN) do
 end
 check_eq(BTC.satoshi_value("2100000000000000"):decimal(), "2100000000000000", "satoshi text")
 check_eq(BTC.satoshi_value(2147483647):decimal(), "2147483647", "satoshi integer number")
-check_fails(function() BTC.satoshi_value(0.1234568) end, "is not a whole count", "satoshi float")
+check_fails(function() BTC.satoshi_value(0.1234568) end, "Invalid satoshi amount: the number 0.1234568 loses digits", "satoshi float")
+check_fails(function() BTC.satoshi_value(3000000000.0) end, "loses digits", "satoshi beyond the integers")
 check_fails(function() BTC.satoshi_value("12.5") end, "Invalid satoshi amount: 12.5", "satoshi fraction")
 
 -- WIF: the published key of secret 1, compressed, on both networks.

@@ -133,10 +133,11 @@ end
 -- only integers are taken as numbers; anything else must be decimal text.
 local function integer_text(v, what)
   if lua_type(v) == "number" then
-    if math.type(v) ~= "integer" or v < 0 then
+    if math.type(v) ~= "integer" then
       error("Invalid " .. what .. " amount: the number " .. tostring(v)
-            .. " is not a whole count, write amounts as decimal text", 3)
+            .. " loses digits, write amounts as decimal text", 3)
     end
+    if v < 0 then error("Invalid " .. what .. " amount: " .. tostring(v), 3) end
     return format("%d", v)
   end
   if type(v) == "quillon.octet" then v = v:string() end
