@@ -113,6 +113,7 @@ local BAD_RAW = {
   { "0100000002" .. string.rep("00", 36) .. "fdff7f", "Invalid raw transaction: script too long" },
   { "01000000" .. "0002", "Invalid raw transaction: bad segwit marker" },
   { "01000000" .. "00", "Invalid raw transaction: truncated" },
+  { "01000000" .. "0001" .. UNSIGNED:sub(9, #UNSIGNED - 8) .. "0000" .. "11000000", "superfluous witness record" },
 }
 for _, c in ipairs(BAD_RAW) do
   check_fails(function() BTC.decode_raw_transaction(X(c[1])) end, c[2], c[2])

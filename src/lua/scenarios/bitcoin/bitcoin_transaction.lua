@@ -364,6 +364,8 @@ function BTC.decode_raw_transaction(raw, sender, amounts)
   if segwit then
     tx.witness = {}
     for i = 1, inputs do tx.witness[i] = read_stack(r) end
+    -- Nodes refuse the marker when every stack is empty, and it would not be written back.
+    if not has_witness(tx) then error("Invalid raw transaction: superfluous witness record", 2) end
   end
   tx.nLockTime = r.uint(4)
   if r.pos ~= r.size + 1 then error("Invalid raw transaction: trailing bytes", 2) end

@@ -157,12 +157,16 @@ IfWhen("verify the signature proof is correct", function()
   end
 end)
 
+-- The tag joins the list only when it is new and no earlier condition of the
+-- branch has refused the signature: the list holds the accepted tags alone.
 IfWhen("the petition signature is not a duplicate", function()
   local petition = have("petition")
   local tag = have("petition signature").uid_signature
-  if petition.list == nil then petition.list = {} end
-  if QUILL.assert(not array_contains(petition.list, tag), "Duplicate petition signature detected") then
-    petition.list[#petition.list + 1] = tag
+  local list = petition.list or {}
+  local new = QUILL.assert(not array_contains(list, tag), "Duplicate petition signature detected")
+  if new and (not QUILL.branch or QUILL.branch_valid) then
+    list[#list + 1] = tag
+    petition.list = list
   end
 end)
 
