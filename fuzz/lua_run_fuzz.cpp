@@ -4,11 +4,14 @@
 // first zero byte is the script, as a C host would pass it.
 //
 // Endless loops and unbounded memory are the business of the run limits, not of this target:
-// the harness alone gives every run an instruction budget (a count hook) and a memory budget
-// (an allocator over the library's), both raising an ordinary script error when spent.
+// the harness alone gives every run an instruction and time budget (a count hook) and a memory
+// budget (an allocator over the library's), each raising an ordinary script error when spent.
+// The time bound catches loops whose every few instructions cost much (an error raised and
+// caught each turn); finalisers run without hooks, so a script looping in one still hangs.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -19,8 +22,11 @@
 
 namespace {
 
-constexpr int kHookEvery = 1000;            // instructions between two looks at the budget
-constexpr long kInstructionBudget = 20000;  // looks: 20 million instructions
+using Clock = std::chrono::steady_clock;
+
+constexpr int kHookEvery = 1000;           // instructions between two looks at the budget
+constexpr long kInstructionBudget = 5000;  // looks: 5 million instructions
+constexpr auto kTimeBudget = std::chrono::seconds(2);
 constexpr int64_t kMemoryBudget = 256 << 20;
 
 // The budgets of one run, reached from the hook through the allocator's user data.
@@ -29,6 +35,7 @@ struct Budget {
     void *alloc_ud;
     int64_t in_use;
     long looks;
+    Clock::time_point deadline;
 };
 
 void *budgeted_alloc(void *ud, void *block, size_t old_size, size_t new_size) {
@@ -44,16 +51,17 @@ void stop_long_run(lua_State *L, lua_Debug *) {
     void *ud = nullptr;
     lua_getallocf(L, &ud);
     auto *b = static_cast<Budget *>(ud);
-    if (++b->looks <= kInstructionBudget) return;
+    if (++b->looks <= kInstructionBudget && Clock::now() < b->deadline) return;
     // From now on at every instruction, so that a pcall in a loop cannot keep the run going.
     lua_sethook(L, stop_long_run, LUA_MASKCOUNT, 1);
-    luaL_error(L, "fuzz: instruction budget spent");
+    luaL_error(L, "fuzz: instruction or time budget spent");
 }
 
 void limit(lua_State *L, Budget &b) {
     b.alloc = lua_getallocf(L, &b.alloc_ud);
     b.in_use = static_cast<int64_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0);
     b.looks = 0;
+    b.deadline = Clock::now() + kTimeBudget;
     lua_setallocf(L, budgeted_alloc, &b);
     lua_sethook(L, stop_long_run, LUA_MASKCOUNT, kHookEvery);
 }

@@ -15,8 +15,11 @@ end
 -- name is only for the message of a conversion that fails.
 local function write(value, conversion, name)
   local fun = guess_outcast(conversion)
-  if complex_schema(conversion) then
-    if lua_type(value) == "table" and not isdictionary(value) then
+  local schema = complex_schema(conversion)
+  if schema then
+    -- A schema that exports a list (of unspent outputs, say) says so with `list`.
+    if lua_type(value) == "table" and not isdictionary(value)
+       and not (schema.list and isarray(value)) then
       error("Complex schema value is not a dictionary: " .. conversion, 3)
     end
     return fun(value)

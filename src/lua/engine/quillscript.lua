@@ -488,7 +488,7 @@ local function underscored(t)
   for k, v in pairs(t) do
     if lua_type(k) == "string" then k = gsub(k, " ", "_") end
     if res[k] ~= nil then
-      error("duplicate key '" .. tostring(k) .. "' in input: a space and an underscore name the same object", 0)
+      error("duplicate key '" .. tostring(k) .. "': a space and an underscore name the same object", 0)
     end
     if lua_type(v) == "table" then v = underscored(v) end
     res[k] = v
@@ -498,12 +498,19 @@ end
 
 -- An input that decodes to anything but a table fails: read as empty, it
 -- would only surface later as a missing object.
-local function import(text)
+local function decoded(text)
   local res = CONF.input.format.fun(text)
   if lua_type(res) ~= "table" then
     error(string.upper(CONF.input.format.name) .. " decode has not returned a table", 0)
   end
   return underscored(res)
+end
+
+-- A failure names the input it comes from ("DATA: ...", "KEYS: ...").
+local function import(name, text)
+  local ok, res = pcall(decoded, text)
+  if not ok then error(name .. ": " .. tostring(res), 0) end
+  return res
 end
 
 local function check_collision()
@@ -536,11 +543,11 @@ end
 local function load_inputs()
   QUILL.inputs = { data = DATA ~= nil, keys = KEYS ~= nil }
   if DATA ~= nil then
-    IN = import(DATA)
+    IN = import("DATA", DATA)
     DATA = nil
   end
   if KEYS ~= nil then
-    KIN = import(KEYS)
+    KIN = import("KEYS", KEYS)
     KEYS = nil
   end
 end

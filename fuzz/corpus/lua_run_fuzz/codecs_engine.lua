@@ -1,0 +1,6 @@
+print(pcall(JSON.decode, '{"a":[1,2,{"b":null}],"c":"\\u00e9"}'), pcall(JSON.decode, '[1,'))
+print(pcall(CBOR.decode, O.from_hex("a26161016162820102")), pcall(MPACK.decode, "\x82\xa1a\x01\xa1b\x92\x01\x02"))
+print(pcall(function() return MPACK.encode({ a = { 1, 2 }, b = "x" }) end), pcall(INSPECT.encode, { O.new() }))
+print(pcall(function() QUILL:begin() QUILL:parse("Given nothing\nWhen I create the random object") QUILL:run() end))
+print(parse_prefix("  Given I"), strcasecmp("a", "A"), trim("  x "), trimq("'y'"), jsontok('{"a":1} [2]'))
+print(O.from_base58("StV1DL6CwTryKyV"), pcall(O.from_mnemonic, "abandon abandon"), O.from_hex("ff"):base45())
