@@ -258,7 +258,7 @@ end
 
 -- Names and nesting of the heap tables, never their values: the only heap
 -- dump that diagnostics print on their own.
-function heap_schema()
+local function heap_schema()
   return INSPECT.inspect({ SCHEMA = QUILL.heap() }, { schema = true })
 end
 
