@@ -51,6 +51,7 @@ for i, case in ipairs({
   { { { reflow_public_key = PA }, { other = PB } }, "Reflow public key not found in array: pks[2] at key 2" },
   { { { reflow_public_key = G1 } }, "Reflow public key not found in array: pks[1] at key 1" },
   { { x = { reflow_public_key = PA } }, "Empty array: pks" },
+  { { { reflow_public_key = O.from_hex("00") } }, "Octet doesn't contains a valid ECP2" },
 }) do
   fresh({ pks = case[1] })
   check_fails(function() when("aggregate the reflow public key from array ''", "pks") end, case[2], "public keys refused " .. i)
@@ -66,6 +67,12 @@ end
 local inf_seal = { identity = ECP.infinity(), SM = ECP.infinity(), verifier = PA }
 fresh({ reflow_seal = inf_seal })
 check_fails(function() QUILL.if_steps["verify the reflow seal is valid"]() end, "reflow seal doesn't validates", "seal at infinity")
+-- As a condition the same check only makes the branch false.
+fresh({ reflow_seal = inf_seal })
+QUILL.branch, QUILL.branch_valid = true, true
+QUILL.if_steps["verify the reflow seal is valid"]()
+check(QUILL.branch_valid == false and QUILL.OK, "seal check in a branch")
+QUILL.branch = false
 
 -- Seals of one identity, in a dictionary: summed in sorted key order, fingerprints joined.
 local U = id(a)

@@ -38,13 +38,13 @@ Big from_hex(const char* hex) {
         bytes[i] = uint8_t(v);
     }
     Big r;
-    EXPECT_EQ(big_from_bytes(r, bytes, n), BigStatus::ok);
+    EXPECT_EQ(big_from_bytes(r, bytes, n), Status::ok);
     return r;
 }
 
 std::vector<Big> Moduli() {
     Big m2383;
-    EXPECT_EQ(big_shl(m2383, big_from_u64(1), 383), BigStatus::ok);
+    EXPECT_EQ(big_shl(m2383, big_from_u64(1), 383), Status::ok);
     m2383.w[0] |= 1;
     return {
         from_hex("73eda753299d7d483339d80809a1d80553bda402fffe5bfeffffffff00000001"),
@@ -70,31 +70,31 @@ TEST(BigConstantTime, RemaindersAndProducts) {
     for (const Big& m : Moduli()) {
         for (int i = 0; i < 4; i++) {
             Big a, b;
-            ASSERT_EQ(big_randomnum(a, from_hex(std::string(96, 'f').c_str()), rng), BigStatus::ok);
-            ASSERT_EQ(big_randomnum(b, m, rng), BigStatus::ok);
+            ASSERT_EQ(big_randomnum(a, from_hex(std::string(96, 'f').c_str()), rng), Status::ok);
+            ASSERT_EQ(big_randomnum(b, m, rng), Status::ok);
             Big sa = a, sb = b;
             SECRET(&sa, sizeof sa);
             SECRET(&sb, sizeof sb);
             Big r1, r2, r3;
             DBig prod;
             big_mul(prod, sa, sb);
-            const BigStatus s1 = big_mod(r1, sa, m);
-            const BigStatus s2 = big_modmul(r2, sa, sb, m);
-            const BigStatus s3 = dbig_mod(r3, prod, m);
+            const Status s1 = big_mod(r1, sa, m);
+            const Status s2 = big_modmul(r2, sa, sb, m);
+            const Status s3 = dbig_mod(r3, prod, m);
             Big r4;
-            const BigStatus s4 = big_modneg(r4, sa, m);
+            const Status s4 = big_modneg(r4, sa, m);
             PUBLIC(&r1, sizeof r1);
             PUBLIC(&r2, sizeof r2);
             PUBLIC(&r3, sizeof r3);
             PUBLIC(&r4, sizeof r4);
-            EXPECT_EQ(s1, BigStatus::ok);
-            EXPECT_EQ(s2, BigStatus::ok);
-            EXPECT_EQ(s3, BigStatus::ok);
-            EXPECT_EQ(s4, BigStatus::ok);
+            EXPECT_EQ(s1, Status::ok);
+            EXPECT_EQ(s2, Status::ok);
+            EXPECT_EQ(s3, Status::ok);
+            EXPECT_EQ(s4, Status::ok);
             Big w;
-            ASSERT_EQ(big_mod(w, a, m), BigStatus::ok);
+            ASSERT_EQ(big_mod(w, a, m), Status::ok);
             EXPECT_EQ(big_compare(r1, w), 0);
-            ASSERT_EQ(big_modmul(w, a, b, m), BigStatus::ok);
+            ASSERT_EQ(big_modmul(w, a, b, m), Status::ok);
             EXPECT_EQ(big_compare(r2, w), 0);
             EXPECT_EQ(big_compare(r3, w), 0);
         }
@@ -107,15 +107,15 @@ TEST(BigConstantTime, Inversion) {
         const int n = limbs::used(m.w, kBigLimbs);
         for (int i = 0; i < 4; i++) {
             Big x;
-            ASSERT_EQ(big_randomnum(x, m, rng), BigStatus::ok);
+            ASSERT_EQ(big_randomnum(x, m, rng), Status::ok);
             Big sx = x;
             SECRET(&sx, sizeof sx);
             Big inv{};
-            bool ok = limbs::ct_invert(sx.w, m.w, n, inv.w);
+            bool ok = limbs::ct_invert(sx.w, m.w, n, inv.w) == Status::ok;
             PUBLIC(&ok, sizeof ok);
             PUBLIC(&inv, sizeof inv);
             Big want;
-            EXPECT_EQ(ok, big_invmodp(want, x, m) == BigStatus::ok);
+            EXPECT_EQ(ok, big_invmodp(want, x, m) == Status::ok);
             if (ok) EXPECT_EQ(big_compare(inv, want), 0);
         }
     }

@@ -33,7 +33,7 @@ std::vector<uint8_t> scalar(size_t len, uint8_t seed) {
 Ecp g1_outside() {
     uint8_t x[1] = {4};
     Ecp p;
-    EXPECT_TRUE(ecp_setx(p, x, 1, 0));
+    EXPECT_EQ(ecp_setx(p, x, 1, 0), Status::ok);
     return p;
 }
 

@@ -22,13 +22,13 @@ std::string enc(const Ecp2& p) {
 Ecp2 dec(const std::string& h) {
     auto b = unhex(h);
     Ecp2 p = ecp2_infinity();
-    EXPECT_TRUE(ecp2_from_bytes(p, b.data(), b.size())) << h;
+    EXPECT_EQ(ecp2_from_bytes(p, b.data(), b.size()), Status::ok) << h;
     return p;
 }
 
 bool decodes(const std::vector<uint8_t>& b) {
     Ecp2 p;
-    return ecp2_from_bytes(p, b.data(), b.size());
+    return ecp2_from_bytes(p, b.data(), b.size()) == Status::ok;
 }
 
 Ecp2 mul(const Ecp2& p, const std::string& scalar_hex) {
@@ -62,7 +62,7 @@ Ecp2 off_subgroup_point() {
     for (uint8_t b = 1;; b++) {
         Fp2 x{kFpOne, fp_from_bytes_any(&b, 1)};
         Fp2 y;
-        if (fp2_sqrt(y, fp2_add(fp2_mul(fp2_sqr(x), x), Fp2{four, four}))) {
+        if (fp2_sqrt(y, fp2_add(fp2_mul(fp2_sqr(x), x), Fp2{four, four})) == Status::ok) {
             Ecp2 p{x, y, kFp2One};
             EXPECT_TRUE(ecp2_on_curve(p));
             EXPECT_FALSE(ecp2_in_g2(p));
@@ -91,7 +91,7 @@ TEST(Ecp2, ReferenceVectors) {
         } else if (op == "fromoctet") {
             auto e = unhex(c["encoding"].str());
             Ecp2 p;
-            bool accepted = ecp2_from_bytes(p, e.data(), e.size());
+            bool accepted = ecp2_from_bytes(p, e.data(), e.size()) == Status::ok;
             EXPECT_EQ(accepted, c["accepted"].boolean);
             if (accepted) {
                 EXPECT_EQ(enc(p), c["reencoded"].str());

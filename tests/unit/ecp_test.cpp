@@ -22,13 +22,13 @@ std::string enc(const Ecp& p, bool compress = true) {
 Ecp dec(const std::string& h) {
     auto b = unhex(h);
     Ecp p = ecp_infinity();
-    EXPECT_TRUE(ecp_from_bytes(p, b.data(), b.size())) << h;
+    EXPECT_EQ(ecp_from_bytes(p, b.data(), b.size()), Status::ok) << h;
     return p;
 }
 
 bool decodes(const std::vector<uint8_t>& b) {
     Ecp p;
-    return ecp_from_bytes(p, b.data(), b.size());
+    return ecp_from_bytes(p, b.data(), b.size()) == Status::ok;
 }
 
 Ecp mul(const Ecp& p, const std::string& scalar_hex) {
@@ -50,7 +50,7 @@ Ecp mul_reference(const Ecp& p, const std::vector<uint8_t>& e) {
 Ecp off_subgroup_point() {
     uint8_t x[1] = {4};
     Ecp p;
-    EXPECT_TRUE(ecp_setx(p, x, 1, 0));
+    EXPECT_EQ(ecp_setx(p, x, 1, 0), Status::ok);
     EXPECT_FALSE(ecp_in_g1(p));
     return p;
 }
@@ -76,13 +76,13 @@ TEST(Ecp, ReferenceVectors) {
         } else if (op == "setx") {
             uint8_t x[1] = {uint8_t(c["x"].integer())};
             Ecp p;
-            bool found = ecp_setx(p, x, 1, int(c["parity"].integer()));
+            bool found = ecp_setx(p, x, 1, int(c["parity"].integer())) == Status::ok;
             EXPECT_EQ(found, c["on_curve"].boolean);
             EXPECT_EQ(enc(p), c["point"].str());
             if (found) {
                 EXPECT_EQ(ecp_in_g1(p), c["in_g1"].boolean);
                 auto e = unhex(enc(p));
-                EXPECT_EQ(ecp_validate(e.data(), e.size()), c["validate"].integer());
+                EXPECT_EQ(ecp_validate(e.data(), e.size()), Status(c["validate"].integer()));
             }
         } else if (op == "mapit") {
             auto h = unhex(c["input"].str());
@@ -91,7 +91,7 @@ TEST(Ecp, ReferenceVectors) {
             EXPECT_EQ(enc(mul(dec(c["point"].str()), c["scalar"].str())), c["result"].str());
         } else if (op == "public_key_validate") {
             auto e = unhex(c["encoding"].str());
-            EXPECT_EQ(ecp_validate(e.data(), e.size()), c["result"].integer());
+            EXPECT_EQ(ecp_validate(e.data(), e.size()), Status(c["result"].integer()));
         } else if (op == "add") {
             EXPECT_EQ(enc(ecp_add(dec(c["p"].str()), dec(c["q"].str()))), c["result"].str());
         } else if (op == "sub") {
@@ -166,32 +166,32 @@ TEST(Ecp, DecoderRefusesWrongLengthsPrefixesAndLargeCoordinates) {
     auto y_plus_p = unhex("04" + std::string(96, '0') + kPHex);  // (0, p) is not (0, 0) nor accepted
     refused.push_back(y_plus_p);
     for (const auto& b : refused) EXPECT_FALSE(decodes(b)) << hex(b);
-    for (const auto& b : refused) EXPECT_EQ(ecp_validate(b.data(), b.size()), kEcpInvalid) << hex(b);
+    for (const auto& b : refused) EXPECT_EQ(ecp_validate(b.data(), b.size()), Status::invalid_public_key) << hex(b);
 }
 
 TEST(Ecp, ValidationAcceptsPointsOutsideG1ButNotSmallOrderOnes) {
     auto order3 = unhex("02" + std::string(96, '0'));
     EXPECT_TRUE(decodes(order3));
-    EXPECT_EQ(ecp_validate(order3.data(), order3.size()), kEcpInvalid);
+    EXPECT_EQ(ecp_validate(order3.data(), order3.size()), Status::invalid_public_key);
     auto outside = unhex(enc(off_subgroup_point()));
-    EXPECT_EQ(ecp_validate(outside.data(), outside.size()), kEcpValid);
+    EXPECT_EQ(ecp_validate(outside.data(), outside.size()), Status::ok);
     uint8_t inf[2] = {0x7f, 0x7f};
-    EXPECT_EQ(ecp_validate(inf, 2), kEcpInvalid);
+    EXPECT_EQ(ecp_validate(inf, 2), Status::invalid_public_key);
 }
 
 TEST(Ecp, SetxTakesXModP) {
     auto p = unhex(kPHex);
     Ecp a, b;
-    ASSERT_TRUE(ecp_setx(a, p.data(), p.size(), 0));
+    ASSERT_EQ(ecp_setx(a, p.data(), p.size(), 0), Status::ok);
     uint8_t zero[1] = {0};
-    ASSERT_TRUE(ecp_setx(b, zero, 1, 0));
+    ASSERT_EQ(ecp_setx(b, zero, 1, 0), Status::ok);
     EXPECT_EQ(enc(a), enc(b));
     EXPECT_EQ(enc(a), "02" + std::string(96, '0'));
     uint8_t x[48], y[48];
     ecp_get_xy(a, x, y);
     EXPECT_EQ(hex(y, 48), std::string(94, '0') + "02");
     uint8_t one[1] = {1};
-    EXPECT_FALSE(ecp_setx(a, one, 1, 0));
+    EXPECT_NE(ecp_setx(a, one, 1, 0), Status::ok);
     EXPECT_TRUE(ecp_is_inf(a));
 }
 

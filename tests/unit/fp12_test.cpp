@@ -26,7 +26,7 @@ Fp12 arbitrary(uint8_t seed) {
     for (size_t i = 0; i < b.size(); i++) b[i] = uint8_t(seed * 31 + i * 7 + (i * i) % 13);
     for (size_t k = 0; k < 12; k++) b[48 * k] &= 0x0f;  // below p
     Fp12 f;
-    EXPECT_TRUE(fp12_from_bytes(f, b.data(), b.size()));
+    EXPECT_EQ(fp12_from_bytes(f, b.data(), b.size()), Status::ok);
     return f;
 }
 
@@ -45,7 +45,7 @@ TEST(Fp12, EncodingRoundTripAndComponentOrder) {
     Fp12 a = arbitrary(1);
     auto bytes = unhex(enc(a));
     Fp12 b;
-    ASSERT_TRUE(fp12_from_bytes(b, bytes.data(), bytes.size()));
+    ASSERT_EQ(fp12_from_bytes(b, bytes.data(), bytes.size()), Status::ok);
     EXPECT_TRUE(fp12_eq(a, b));
     EXPECT_EQ(enc(b), enc(a));
 }
@@ -53,16 +53,16 @@ TEST(Fp12, EncodingRoundTripAndComponentOrder) {
 TEST(Fp12, DecoderRefusesWrongLengthsAndLargeComponents) {
     auto good = unhex(enc(arbitrary(2)));
     Fp12 f;
-    EXPECT_FALSE(fp12_from_bytes(f, good.data(), 575));
+    EXPECT_NE(fp12_from_bytes(f, good.data(), 575), Status::ok);
     auto longer = good;
     longer.push_back(0);
-    EXPECT_FALSE(fp12_from_bytes(f, longer.data(), longer.size()));
-    EXPECT_FALSE(fp12_from_bytes(f, good.data(), 0));
+    EXPECT_NE(fp12_from_bytes(f, longer.data(), longer.size()), Status::ok);
+    EXPECT_NE(fp12_from_bytes(f, good.data(), 0), Status::ok);
     for (int k : {0, 5, 11}) {
         auto b = good;
         auto p = unhex(kPHex);
         std::copy(p.begin(), p.end(), b.begin() + 48 * k);
-        EXPECT_FALSE(fp12_from_bytes(f, b.data(), b.size())) << k;
+        EXPECT_NE(fp12_from_bytes(f, b.data(), b.size()), Status::ok) << k;
     }
 }
 

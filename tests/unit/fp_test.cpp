@@ -23,7 +23,7 @@ std::string fp_hex(const Fp& a) {
 Fp fp_of(const std::string& h) {
     auto b = unhex(std::string(96 - h.size(), '0') + h);
     Fp r;
-    EXPECT_TRUE(fp_from_bytes(r, b.data()));
+    EXPECT_EQ(fp_from_bytes(r, b.data()), Status::ok);
     return r;
 }
 
@@ -38,14 +38,14 @@ Fp small(uint64_t v) {
 TEST(Fp, EncodingIsCanonicalAndRefusesNumbersAtOrAboveP) {
     auto p = unhex(kPHex);
     Fp r = kFpOne;
-    EXPECT_FALSE(fp_from_bytes(r, p.data()));
+    EXPECT_NE(fp_from_bytes(r, p.data()), Status::ok);
     EXPECT_TRUE(fp_eq(r, kFpOne)) << "a refused decode leaves the output alone";
     p[47] -= 1;  // p - 1
-    ASSERT_TRUE(fp_from_bytes(r, p.data()));
+    ASSERT_EQ(fp_from_bytes(r, p.data()), Status::ok);
     EXPECT_EQ(fp_hex(r), hex(p));
     EXPECT_TRUE(fp_is_zero(fp_add(r, kFpOne)));
     std::vector<uint8_t> ff(48, 0xff);
-    EXPECT_FALSE(fp_from_bytes(r, ff.data()));
+    EXPECT_NE(fp_from_bytes(r, ff.data()), Status::ok);
 }
 
 TEST(Fp, ReductionOfLongNumbers) {
@@ -93,18 +93,18 @@ TEST(Fp, SquareRootIsTheRootThatIsASquare) {
 
 TEST(Fp2, SquareRootFollowsTheReferenceChoice) {
     Fp2 root;
-    ASSERT_TRUE(fp2_sqrt(root, Fp2{small(7), fp_zero()}));
+    ASSERT_EQ(fp2_sqrt(root, Fp2{small(7), fp_zero()}), Status::ok);
     EXPECT_EQ(fp_hex(root.c0),
               "1894aa9d7ffdaac69f849ff2f75185eb7ab116c7001fc17dec78bc796d50e1ca02c735a1513843710237542080160d3c");
     EXPECT_TRUE(fp_is_zero(root.c1));
     // -1 is a square of Fp2 (i^2) but its real part is a non-square of Fp: refused.
-    EXPECT_FALSE(fp2_sqrt(root, Fp2{fp_neg(kFpOne), fp_zero()}));
-    EXPECT_FALSE(fp2_sqrt(root, Fp2{small(2), fp_zero()}));
-    ASSERT_TRUE(fp2_sqrt(root, fp2_zero()));
+    EXPECT_NE(fp2_sqrt(root, Fp2{fp_neg(kFpOne), fp_zero()}), Status::ok);
+    EXPECT_NE(fp2_sqrt(root, Fp2{small(2), fp_zero()}), Status::ok);
+    ASSERT_EQ(fp2_sqrt(root, fp2_zero()), Status::ok);
     EXPECT_TRUE(fp2_is_zero(root));
     Fp2 a{small(12345), small(678)};
     Fp2 sq = fp2_sqr(a);
-    ASSERT_TRUE(fp2_sqrt(root, sq));
+    ASSERT_EQ(fp2_sqrt(root, sq), Status::ok);
     EXPECT_TRUE(fp2_eq(fp2_sqr(root), sq));
     EXPECT_TRUE(fp_is_square(root.c0));
 }

@@ -24,7 +24,7 @@ Sealed seal(const std::vector<uint8_t>& key, const std::vector<uint8_t>& iv, con
     uint8_t tag[16];
     EXPECT_EQ(aes_gcm_encrypt(key.data(), key.size(), iv.data(), iv.size(), aad.data(), aad.size(), plain.data(),
                               plain.size(), c.data(), tag),
-              0);
+              Status::ok);
     return {hex(c), hex(tag, 16)};
 }
 
@@ -34,7 +34,7 @@ Sealed open(const std::vector<uint8_t>& key, const std::vector<uint8_t>& iv, con
     uint8_t tag[16];
     EXPECT_EQ(aes_gcm_decrypt(key.data(), key.size(), iv.data(), iv.size(), aad.data(), aad.size(), cipher.data(),
                               cipher.size(), p.data(), tag),
-              0);
+              Status::ok);
     return {hex(p), hex(tag, 16)};
 }
 
@@ -184,15 +184,15 @@ TEST(Gcm, InPlaceAndRefusals) {
     std::vector<uint8_t> buf(100, 0x44);
     const auto plain = buf;
     uint8_t tag[16], tag2[16];
-    ASSERT_EQ(aes_gcm_encrypt(key.data(), 24, iv.data(), 12, nullptr, 0, buf.data(), buf.size(), buf.data(), tag), 0);
+    ASSERT_EQ(aes_gcm_encrypt(key.data(), 24, iv.data(), 12, nullptr, 0, buf.data(), buf.size(), buf.data(), tag), Status::ok);
     EXPECT_EQ(hex(buf), seal(key, iv, {}, plain).cipher);
-    ASSERT_EQ(aes_gcm_decrypt(key.data(), 24, iv.data(), 12, nullptr, 0, buf.data(), buf.size(), buf.data(), tag2), 0);
+    ASSERT_EQ(aes_gcm_decrypt(key.data(), 24, iv.data(), 12, nullptr, 0, buf.data(), buf.size(), buf.data(), tag2), Status::ok);
     EXPECT_EQ(hex(buf), hex(plain));
     EXPECT_EQ(hex(tag, 16), hex(tag2, 16));
     for (size_t bad : {0, 8, 20, 33})
-        EXPECT_EQ(aes_gcm_encrypt(key.data(), bad, iv.data(), 12, nullptr, 0, nullptr, 0, nullptr, tag), -3) << bad;
-    EXPECT_EQ(aes_gcm_encrypt(key.data(), 24, iv.data(), 0, nullptr, 0, nullptr, 0, nullptr, tag), -3);
-    EXPECT_EQ(aes_gcm_decrypt(key.data(), 17, iv.data(), 12, nullptr, 0, nullptr, 0, nullptr, tag), -3);
+        EXPECT_EQ(aes_gcm_encrypt(key.data(), bad, iv.data(), 12, nullptr, 0, nullptr, 0, nullptr, tag), Status::error) << bad;
+    EXPECT_EQ(aes_gcm_encrypt(key.data(), 24, iv.data(), 0, nullptr, 0, nullptr, 0, nullptr, tag), Status::error);
+    EXPECT_EQ(aes_gcm_decrypt(key.data(), 17, iv.data(), 12, nullptr, 0, nullptr, 0, nullptr, tag), Status::error);
 }
 
 TEST(Gcm, IvsLongerThanEvpTakesMatchAnIndependentReference) {

@@ -14,7 +14,7 @@ namespace {
 
 std::string tag(Sha2Kind kind, const std::vector<uint8_t>& key, const std::vector<uint8_t>& msg) {
     std::vector<uint8_t> out(sha2_size(kind));
-    EXPECT_EQ(hmac(kind, key.data(), key.size(), msg.data(), msg.size(), out.data()), 0);
+    EXPECT_EQ(hmac(kind, key.data(), key.size(), msg.data(), msg.size(), out.data()), Status::ok);
     return hex(out);
 }
 
@@ -81,6 +81,6 @@ TEST(Hmac, LongKeyIsHashedFirstAndEmptyInputsWork) {
     sha256(key64.data(), 64, hashed64.data());
     EXPECT_NE(tag(Sha2Kind::Sha256, key64, msg), tag(Sha2Kind::Sha256, hashed64, msg));
     uint8_t out[32];
-    EXPECT_EQ(hmac(Sha2Kind::Sha256, nullptr, 0, nullptr, 0, out), 0);
+    EXPECT_EQ(hmac(Sha2Kind::Sha256, nullptr, 0, nullptr, 0, out), Status::ok);
     EXPECT_EQ(hex(out, 32), "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad");
 }

@@ -23,7 +23,7 @@ std::string derive(Sha2Kind kind, const std::string& password, const std::string
     std::vector<uint8_t> out(len);
     EXPECT_EQ(pbkdf2(kind, reinterpret_cast<const uint8_t*>(password.data()), password.size(),
                      reinterpret_cast<const uint8_t*>(salt.data()), salt.size(), iterations, out.data(), len),
-              0);
+              Status::ok);
     return hex(out);
 }
 
@@ -36,7 +36,7 @@ TEST(Kdf2, ReferenceSingleBlocks) {
         if (c["op"].str() != "kdf2") continue;
         auto z = unhex(c["secret"].str());
         std::vector<uint8_t> out(size_t(c["length"].integer()));
-        ASSERT_EQ(kdf2(kind_of(c["hash"].str()), z.data(), z.size(), nullptr, 0, out.data(), out.size()), 0);
+        ASSERT_EQ(kdf2(kind_of(c["hash"].str()), z.data(), z.size(), nullptr, 0, out.data(), out.size()), Status::ok);
         EXPECT_EQ(hex(out), c["key"].str());
         seen++;
     }
@@ -63,7 +63,7 @@ TEST(Kdf2, SeveralBlocksWithParameter) {
     for (const auto& c : cases) {
         auto z = unhex(c.z), p = unhex(c.param);
         std::vector<uint8_t> out(c.len);
-        ASSERT_EQ(kdf2(c.kind, z.data(), z.size(), p.data(), p.size(), out.data(), out.size()), 0);
+        ASSERT_EQ(kdf2(c.kind, z.data(), z.size(), p.data(), p.size(), out.data(), out.size()), Status::ok);
         EXPECT_EQ(hex(out), c.key);
     }
 }
@@ -77,7 +77,7 @@ TEST(Pbkdf2, ReferenceKeys) {
         std::vector<uint8_t> out(size_t(c["length"].integer()));
         ASSERT_EQ(pbkdf2(kind_of(c["hash"].str()), pw.data(), pw.size(), salt.data(), salt.size(),
                          uint32_t(c["iterations"].integer()), out.data(), out.size()),
-                  0);
+                  Status::ok);
         EXPECT_EQ(hex(out), c["key"].str());
         seen++;
     }
@@ -105,5 +105,5 @@ TEST(Pbkdf2, PublishedAndEdgeCases) {
               "052487b2d632529a1e51db7f3999605e381d8c06bc94cbed7e088b36a2cb66a235cd8eec67f4aa4d638e6cc7ad0d782a");
     // Zero iterations count as one.
     EXPECT_EQ(derive(Sha2Kind::Sha256, "pw", "s", 0, 32), derive(Sha2Kind::Sha256, "pw", "s", 1, 32));
-    EXPECT_EQ(pbkdf2(Sha2Kind::Sha256, nullptr, 0, nullptr, 0, 1, nullptr, 0), 0);
+    EXPECT_EQ(pbkdf2(Sha2Kind::Sha256, nullptr, 0, nullptr, 0, 1, nullptr, 0), Status::ok);
 }

@@ -31,21 +31,21 @@ std::string normal_form(std::string h) {
 Fp12 dec12(const std::string& h) {
     auto b = unhex(h);
     Fp12 f = fp12_zero();
-    EXPECT_TRUE(fp12_from_bytes(f, b.data(), b.size()));
+    EXPECT_EQ(fp12_from_bytes(f, b.data(), b.size()), Status::ok);
     return f;
 }
 
 Ecp dec1(const std::string& h) {
     auto b = unhex(h);
     Ecp p = ecp_infinity();
-    EXPECT_TRUE(ecp_from_bytes(p, b.data(), b.size()));
+    EXPECT_EQ(ecp_from_bytes(p, b.data(), b.size()), Status::ok);
     return p;
 }
 
 Ecp2 dec2(const std::string& h) {
     auto b = unhex(h);
     Ecp2 p = ecp2_infinity();
-    EXPECT_TRUE(ecp2_from_bytes(p, b.data(), b.size()));
+    EXPECT_EQ(ecp2_from_bytes(p, b.data(), b.size()), Status::ok);
     return p;
 }
 
@@ -69,7 +69,7 @@ Fp12 arbitrary(uint8_t seed) {
     for (size_t i = 0; i < b.size(); i++) b[i] = uint8_t(seed * 17 + i * 5 + (i * i) % 11);
     for (size_t k = 0; k < 12; k++) b[48 * k] &= 0x0f;
     Fp12 f;
-    EXPECT_TRUE(fp12_from_bytes(f, b.data(), b.size()));
+    EXPECT_EQ(fp12_from_bytes(f, b.data(), b.size()), Status::ok);
     return f;
 }
 
@@ -154,10 +154,10 @@ TEST(Pair, PointsOutsideTheSubgroupsFollowTheSameFormula) {
     // function and the same final exponent.
     uint8_t x4[1] = {4};
     Ecp p;
-    ASSERT_TRUE(ecp_setx(p, x4, 1, 0));
+    ASSERT_EQ(ecp_setx(p, x4, 1, 0), Status::ok);
     const Fp four = fp_dbl(fp_dbl(kFpOne));
     Fp2 x{kFpOne, kFpOne}, y;
-    ASSERT_TRUE(fp2_sqrt(y, fp2_add(fp2_mul(fp2_sqr(x), x), Fp2{four, four})));
+    ASSERT_EQ(fp2_sqrt(y, fp2_add(fp2_mul(fp2_sqr(x), x), Fp2{four, four})), Status::ok);
     Ecp2 q{x, y, kFp2One};
     ASSERT_FALSE(ecp2_in_g2(q));
     EXPECT_EQ(enc(pair(q, p)),

@@ -98,7 +98,7 @@ TEST(ScalarConstantTime, SecretKeyChecks) {
     uint8_t key[32], padded[32];
     for (int i = 0; i < 32; i++) key[i] = uint8_t(0x2b + 5 * i);
     SECRET(key, sizeof key);
-    bool fits = number_to_bytes32(key + 1, 31, padded);
+    bool fits = number_to_bytes32(key + 1, 31, padded) == Status::ok;
     bool in_range = scalar_bytes_in_range(padded);
     bool full_in_range = scalar_bytes_in_range(key);
     DECLASSIFY(&in_range, sizeof in_range);

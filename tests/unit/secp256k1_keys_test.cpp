@@ -24,7 +24,7 @@ const std::string kOnePlusP = "fffffffffffffffffffffffffffffffffffffffffffffffff
 // A point whose Y is 1.
 const std::string kXofY1 = "1fe1e5ef3fceb5c135ab7741333ce5a6e80d68167653f6b2b24bcbcfaaaff507";
 
-int validate(const std::string& h) {
+Status validate(const std::string& h) {
     auto k = unhex(h);
     return validate_public_key(k.data(), k.size());
 }
@@ -39,17 +39,17 @@ TEST(Secp256k1Keys, ReferencePublicKeysAndValidation) {
         if (op == "key_pair_generate_no_rng") {
             auto sk = unhex(c["secret_in"].str());
             uint8_t reduced[32], pk[65];
-            ASSERT_EQ(public_from_secret(sk.data(), sk.size(), reduced, pk), c["rc"].integer());
+            ASSERT_EQ(public_from_secret(sk.data(), sk.size(), reduced, pk), Status(c["rc"].integer()));
             EXPECT_EQ(hex(reduced, 32), c["secret_out"].str());
             EXPECT_EQ(hex(pk, 65), c["public"].str());
             seen++;
         } else if (op == "public_key_validate") {
-            EXPECT_EQ(validate(c["key"].str()), c["result"].integer()) << c["name"].str();
+            EXPECT_EQ(validate(c["key"].str()), Status(c["result"].integer())) << c["name"].str();
             seen++;
         } else if (op == "svdp_dh") {
             auto sk = unhex(c["secret"].str()), pk = unhex(c["public"].str());
             uint8_t z[32];
-            ASSERT_EQ(shared_secret(sk.data(), sk.size(), pk.data(), pk.size(), z), c["rc"].integer());
+            ASSERT_EQ(shared_secret(sk.data(), sk.size(), pk.data(), pk.size(), z), Status(c["rc"].integer()));
             EXPECT_EQ(hex(z, 32), c["z"].str());
             seen++;
         }
@@ -69,10 +69,10 @@ TEST(Secp256k1Keys, GenerationDrawsLikeTheReference) {
         for (const auto& d : c["draws"].items) {
             if (d["kind"].str() == "secp256k1_key_pair_generate") {
                 uint8_t sk[32], pk[65], again[32], pk2[65];
-                ASSERT_EQ(key_pair_generate(rng, sk, pk), kOk);
+                ASSERT_EQ(key_pair_generate(rng, sk, pk), Status::ok);
                 EXPECT_EQ(hex(sk, 32), d["secret"].str());
                 EXPECT_EQ(hex(pk, 65), d["public"].str());
-                ASSERT_EQ(public_from_secret(sk, 32, again, pk2), kOk);
+                ASSERT_EQ(public_from_secret(sk, 32, again, pk2), Status::ok);
                 EXPECT_EQ(hex(pk2, 65), hex(pk, 65));
                 keys++;
             } else {
@@ -91,25 +91,25 @@ TEST(Secp256k1Keys, GenerationDrawsLikeTheReference) {
 TEST(Secp256k1Keys, SecretIsReducedAndZeroIsRefused) {
     struct Case {
         std::string secret;
-        int rc;
+        Status rc;
         std::string reduced;
     };
     const std::string one = std::string(63, '0') + "1";
     const Case cases[] = {
         // n + 1 is 1
-        {"fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364142", kOk, one},
+        {"fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364142", Status::ok, one},
         // a longer buffer: only its first 32 bytes count
-        {one + "ffff", kOk, one},
-        {std::string(64, '0'), kError, ""},
-        {kOrder, kError, ""},
-        {"01", kError, ""},
-        {"", kError, ""},
+        {one + "ffff", Status::ok, one},
+        {std::string(64, '0'), Status::error, ""},
+        {kOrder, Status::error, ""},
+        {"01", Status::error, ""},
+        {"", Status::error, ""},
     };
     for (const auto& c : cases) {
         auto sk = unhex(c.secret);
         uint8_t reduced[32] = {0}, pk[65] = {0};
         EXPECT_EQ(public_from_secret(sk.data(), sk.size(), reduced, pk), c.rc) << c.secret;
-        if (c.rc == kOk) {
+        if (c.rc == Status::ok) {
             EXPECT_EQ(hex(reduced, 32), c.reduced);
             EXPECT_EQ(hex(pk, 65), "04" + kGx + kGy);
         }
@@ -120,30 +120,30 @@ TEST(Secp256k1Keys, OnlyCanonicalEncodingsAreValid) {
     struct Case {
         const char* what;
         std::string key;
-        int rc;
+        Status rc;
     };
     const Case cases[] = {
-        {"uncompressed G", "04" + kGx + kGy, kOk},
-        {"compressed G, even Y", "02" + kGx, kOk},
-        {"compressed, other parity: the negated point", "03" + kGx, kOk},
-        {"x = 1", "04" + std::string(63, '0') + "1" + kY1, kOk},
-        {"y = 1", "04" + kXofY1 + std::string(63, '0') + "1", kOk},
-        {"X = 1 + p, uncompressed", "04" + kOnePlusP + kY1, kInvalidPublicKey},
-        {"X = 1 + p, compressed", "02" + kOnePlusP, kInvalidPublicKey},
-        {"Y = 1 + p", "04" + kXofY1 + kOnePlusP, kInvalidPublicKey},
-        {"hybrid 06 with matching parity", "06" + kGx + kGy, kInvalidPublicKey},
-        {"hybrid 07", "07" + kGx + kGy, kInvalidPublicKey},
-        {"prefix 05", "05" + kGx, kInvalidPublicKey},
-        {"prefix 00", "00" + kGx, kInvalidPublicKey},
-        {"compressed with a trailing byte", "02" + kGx + "00", kInvalidPublicKey},
-        {"03 || X and 32 more bytes", "03" + kGx + kGy, kInvalidPublicKey},
-        {"04 || X only", "04" + kGx, kInvalidPublicKey},
-        {"uncompressed, one byte short", "04" + kGx + kGy.substr(0, 62), kInvalidPublicKey},
-        {"uncompressed with a trailing byte", "04" + kGx + kGy + "00", kInvalidPublicKey},
-        {"Y changed", "04" + kGx + kGy.substr(0, 62) + "b9", kInvalidPublicKey},
-        {"X with no point", "02" + std::string(64, '0'), kInvalidPublicKey},
-        {"prefix alone", "04", kInvalidPublicKey},
-        {"empty", "", kInvalidPublicKey},
+        {"uncompressed G", "04" + kGx + kGy, Status::ok},
+        {"compressed G, even Y", "02" + kGx, Status::ok},
+        {"compressed, other parity: the negated point", "03" + kGx, Status::ok},
+        {"x = 1", "04" + std::string(63, '0') + "1" + kY1, Status::ok},
+        {"y = 1", "04" + kXofY1 + std::string(63, '0') + "1", Status::ok},
+        {"X = 1 + p, uncompressed", "04" + kOnePlusP + kY1, Status::invalid_public_key},
+        {"X = 1 + p, compressed", "02" + kOnePlusP, Status::invalid_public_key},
+        {"Y = 1 + p", "04" + kXofY1 + kOnePlusP, Status::invalid_public_key},
+        {"hybrid 06 with matching parity", "06" + kGx + kGy, Status::invalid_public_key},
+        {"hybrid 07", "07" + kGx + kGy, Status::invalid_public_key},
+        {"prefix 05", "05" + kGx, Status::invalid_public_key},
+        {"prefix 00", "00" + kGx, Status::invalid_public_key},
+        {"compressed with a trailing byte", "02" + kGx + "00", Status::invalid_public_key},
+        {"03 || X and 32 more bytes", "03" + kGx + kGy, Status::invalid_public_key},
+        {"04 || X only", "04" + kGx, Status::invalid_public_key},
+        {"uncompressed, one byte short", "04" + kGx + kGy.substr(0, 62), Status::invalid_public_key},
+        {"uncompressed with a trailing byte", "04" + kGx + kGy + "00", Status::invalid_public_key},
+        {"Y changed", "04" + kGx + kGy.substr(0, 62) + "b9", Status::invalid_public_key},
+        {"X with no point", "02" + std::string(64, '0'), Status::invalid_public_key},
+        {"prefix alone", "04", Status::invalid_public_key},
+        {"empty", "", Status::invalid_public_key},
     };
     for (const auto& c : cases) EXPECT_EQ(validate(c.key), c.rc) << c.what;
 }
@@ -152,38 +152,38 @@ TEST(Secp256k1Keys, SharedSecretAgreesAndRefusesBadInput) {
     const auto a = unhex("d9dac27d49c8d9b66a42835aa6ca81e939823b71efd95bb5495dcadef053a20b");
     const auto b = unhex("865d5f112619c673a69dac9aff4f4e36acbc5eb27da6b7a1748b4905fff51c72");
     uint8_t ra[32], pa[65], rb[32], pb[65], z1[32], z2[32];
-    ASSERT_EQ(public_from_secret(a.data(), 32, ra, pa), kOk);
-    ASSERT_EQ(public_from_secret(b.data(), 32, rb, pb), kOk);
-    ASSERT_EQ(shared_secret(a.data(), 32, pb, 65, z1), kOk);
+    ASSERT_EQ(public_from_secret(a.data(), 32, ra, pa), Status::ok);
+    ASSERT_EQ(public_from_secret(b.data(), 32, rb, pb), Status::ok);
+    ASSERT_EQ(shared_secret(a.data(), 32, pb, 65, z1), Status::ok);
     // The compressed form of the same key gives the same secret.
     uint8_t compressed[33];
     compressed[0] = uint8_t(0x02 | (pb[64] & 1));
     std::memcpy(compressed + 1, pb + 1, 32);
-    ASSERT_EQ(shared_secret(a.data(), 32, compressed, 33, z2), kOk);
+    ASSERT_EQ(shared_secret(a.data(), 32, compressed, 33, z2), Status::ok);
     EXPECT_EQ(hex(z1, 32), hex(z2, 32));
-    ASSERT_EQ(shared_secret(b.data(), 32, pa, 65, z2), kOk);
+    ASSERT_EQ(shared_secret(b.data(), 32, pa, 65, z2), Status::ok);
     EXPECT_EQ(hex(z1, 32), hex(z2, 32));
 
     const auto zero = std::vector<uint8_t>(32, 0), n = unhex(kOrder);
-    EXPECT_EQ(shared_secret(zero.data(), 32, pb, 65, z2), kError);
-    EXPECT_EQ(shared_secret(n.data(), 32, pb, 65, z2), kError);
-    EXPECT_EQ(shared_secret(a.data(), 31, pb, 65, z2), kError);
-    EXPECT_EQ(shared_secret(a.data(), 32, pb, 64, z2), kError);
+    EXPECT_EQ(shared_secret(zero.data(), 32, pb, 65, z2), Status::error);
+    EXPECT_EQ(shared_secret(n.data(), 32, pb, 65, z2), Status::error);
+    EXPECT_EQ(shared_secret(a.data(), 31, pb, 65, z2), Status::error);
+    EXPECT_EQ(shared_secret(a.data(), 32, pb, 64, z2), Status::error);
     auto hybrid = std::vector<uint8_t>(pb, pb + 65);
     hybrid[0] = uint8_t(0x06 | (pb[64] & 1));
-    EXPECT_EQ(shared_secret(a.data(), 32, hybrid.data(), 65, z2), kError);
+    EXPECT_EQ(shared_secret(a.data(), 32, hybrid.data(), 65, z2), Status::error);
 }
 
 TEST(Secp256k1Keys, PointAddition) {
     const auto g = unhex("04" + kGx + kGy), gc = unhex("02" + kGx), neg = unhex("03" + kGx);
     uint8_t sum[65];
-    ASSERT_EQ(add_public_keys(g.data(), g.size(), gc.data(), gc.size(), sum), kOk);
+    ASSERT_EQ(add_public_keys(g.data(), g.size(), gc.data(), gc.size(), sum), Status::ok);
     EXPECT_EQ(hex(sum, 65),
               "04c6047f9441ed7d6d3045406e95c07cd85c778e4b8cef3ca7abac09b95c709ee51ae168fea63dc339a3c58419466ceaeef7f632653266d0e1236431a950cfe52a");
-    EXPECT_EQ(add_public_keys(g.data(), g.size(), neg.data(), neg.size(), sum), kError);
-    EXPECT_EQ(add_public_keys(g.data(), g.size(), g.data(), 64, sum), kInvalidPublicKey);
+    EXPECT_EQ(add_public_keys(g.data(), g.size(), neg.data(), neg.size(), sum), Status::error);
+    EXPECT_EQ(add_public_keys(g.data(), g.size(), g.data(), 64, sum), Status::invalid_public_key);
     auto bad = unhex("02" + kOnePlusP);
-    EXPECT_EQ(add_public_keys(bad.data(), bad.size(), g.data(), g.size(), sum), kInvalidPublicKey);
+    EXPECT_EQ(add_public_keys(bad.data(), bad.size(), g.data(), g.size(), sum), Status::invalid_public_key);
 }
 
 TEST(Secp256k1Keys, SecretKeyFormsAndRange) {
@@ -211,7 +211,7 @@ TEST(Secp256k1Keys, SecretKeyFormsAndRange) {
     for (const auto& c : cases) {
         const auto k = unhex(c.key);
         uint8_t out[32];
-        EXPECT_EQ(secret_key_bytes(k.data(), k.size(), out), c.bytes_ok) << c.what;
+        EXPECT_EQ(secret_key_bytes(k.data(), k.size(), out) == Status::ok, c.bytes_ok) << c.what;
         if (c.bytes_ok) {
             EXPECT_EQ(secret_key_in_range(out), c.in_range) << c.what;
         }

@@ -150,7 +150,7 @@ end)
 
 IfWhen("verify the verifiable credential named ''", function(name)
   local cred = credential(name)
-  local public_key = have("public key")
+  local public_key = have("public_key")
   local proof = cred.proof
   if not QUILL.assert(lua_type(proof) == "table" and proof.jws ~= nil,
                       "The object has no signature: " .. name) then
