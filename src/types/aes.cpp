@@ -1,9 +1,9 @@
 // The AES binding: AES-GCM under the module's own names and a single AES-CTR block.
 #include "crypto/aes.h"
-#include "host.h"
+#include "host/host.h"
 #include "types/aead.h"
 #include "types/octet.h"
-#include "value_types.h"
+#include "types/value_types.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "crypto/ecdsa.h"
 #include "crypto/kdf.h"
 #include "crypto/secp256k1_keys.h"
-#include "host.h"
+#include "host/host.h"
 #include "types/aead.h"
 #include "types/octet.h"
-#include "value_types.h"
+#include "types/value_types.h"
 
 namespace secp = quillon::crypto::secp256k1;
 using quillon::crypto::Csprng;

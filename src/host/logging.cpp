@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host.h"
+#include "host/host.h"
 
 extern "C" {
 quill_context *QUILL_CONTEXT = nullptr;

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "host.h"
+#include "host/host.h"
 
 namespace {
 

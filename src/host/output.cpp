@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host.h"
-#include "value_types.h"
+#include "host/host.h"
+#include "types/value_types.h"
 
 using quillon::host::Priority;
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "extensions.h"
-#include "host.h"
-#include "value_types.h"
+#include "host/extensions.h"
+#include "host/host.h"
+#include "types/value_types.h"
 
 namespace {
 

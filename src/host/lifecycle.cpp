@@ -7,8 +7,8 @@
 
 #include "build_info.h"
 #include "codecs/hex.h"
-#include "host.h"
-#include "value_types.h"
+#include "host/host.h"
+#include "types/value_types.h"
 
 using namespace quillon::host;
 

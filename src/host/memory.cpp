@@ -2,7 +2,7 @@
 // quill_memory_manager; native scratch memory goes through quill_memory_alloc and friends.
 #include <cstdlib>
 
-#include "host.h"
+#include "host/host.h"
 
 extern "C" void *system_alloc(size_t size) { return std::malloc(size); }
 extern "C" void *system_realloc(void *block, size_t size) { return std::realloc(block, size); }

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "host.h"
+#include "host/host.h"
 
 #define STB_SPRINTF_IMPLEMENTATION
 #define STB_SPRINTF_STATIC

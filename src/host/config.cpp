@@ -6,7 +6,7 @@
 #include <string>
 #include <strings.h>
 
-#include "host.h"
+#include "host/host.h"
 
 // Tokenizer rules: decimal integers, words of letters, digits, '_', ':' and bytes >= 128,
 // '#' comments to the end of the line; everything else is a token of one character.

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "crypto/csprng.h"
-#include "host.h"
+#include "host/host.h"
 
 using quillon::crypto::Csprng;
 
