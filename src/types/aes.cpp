@@ -1,9 +1,8 @@
 // The AES binding: AES-GCM under the module's own names and a single AES-CTR block.
 #include "crypto/aes.h"
-#include "host/host.h"
 #include "types/aead.h"
+#include "types/binding.h"
 #include "types/octet.h"
-#include "types/value_types.h"
 
 namespace {
 

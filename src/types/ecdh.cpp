@@ -6,10 +6,9 @@
 #include "crypto/ecdsa.h"
 #include "crypto/kdf.h"
 #include "crypto/secp256k1_keys.h"
-#include "host/host.h"
 #include "types/aead.h"
+#include "types/binding.h"
 #include "types/octet.h"
-#include "types/value_types.h"
 
 namespace secp = quillon::crypto::secp256k1;
 using quillon::crypto::Csprng;

@@ -12,7 +12,7 @@
 #include "crypto/kdf.h"
 #include "crypto/keccak.h"
 #include "crypto/sha2.h"
-#include "host/host.h"
+#include "types/binding.h"
 #include "types/octet.h"
 
 using quillon::crypto::Sha2;

@@ -40,7 +40,7 @@ int to_base64(lua_State *L) {
     if (!o) return 1;
     size_t size = static_cast<size_t>(B64encoded_len(o->len));
     luaL_Buffer b;
-    OCT_tobase64(luaL_buffinitsize(L, &b, size), o);
+    base64_encode(luaL_buffinitsize(L, &b, size), reinterpret_cast<const uint8_t *>(o->val), static_cast<size_t>(o->len));
     luaL_pushresultsize(&b, size - 1);
     return 1;
 }

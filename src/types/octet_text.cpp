@@ -80,7 +80,7 @@ int from_base64(lua_State *L) {
     if (len <= kLongestText && (!measurable(text, len) || !is_base64(text)))
         return lerror(L, "base64 string contains invalid characters");
     octet *o = new_sized(L, 3 * len);
-    OCT_frombase64(o, text);
+    o->len = static_cast<int>(base64_decode(reinterpret_cast<uint8_t *>(o->val), static_cast<size_t>(o->max), text));
     return 1;
 }
 
@@ -165,7 +165,10 @@ int from_mnemonic(lua_State *L) {
         return push_false(L);
     }
     octet *o = o_new(L, 32);
-    if (!measurable(text, len) || !mnemonic_check_and_bits(text, o, o->val)) {
+    size_t entropy_len = 0;
+    bool ok = measurable(text, len) && mnemonic_to_entropy(text, reinterpret_cast<uint8_t *>(o->val), &entropy_len);
+    o->len = static_cast<int>(entropy_len);
+    if (!ok) {
         error(L, "%s :: words cannot be encoded with bip39 format", "from_mnemonic");
         return push_false(L);
     }
