@@ -141,7 +141,6 @@ extern "C" octet *o_arg(lua_State *L, int index) {
     if (o) return o;
     error(L, "Error in argument #%u", static_cast<unsigned>(index));
     lerror(L, "%s: cannot convert %s to quilon.octet", "o_arg", luaL_typename(L, index));
-    return nullptr;
 }
 
 extern "C" octet *o_arg_or_null(lua_State *L, int index) { return convert(L, lua_absindex(L, index)); }
