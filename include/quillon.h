@@ -19,9 +19,11 @@
 #if defined(__GNUC__)
 #define QUILLON_API __attribute__((visibility("default")))
 #define QUILLON_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+#define QUILLON_NORETURN __attribute__((noreturn))
 #else
 #define QUILLON_API
 #define QUILLON_PRINTF(fmt, args)
+#define QUILLON_NORETURN
 #endif
 
 #ifdef __cplusplus
@@ -76,8 +78,8 @@ QUILLON_API void quill_warning(lua_State *L, const char *fmt, ...) QUILLON_PRINT
 QUILLON_API void quill_notice(lua_State *L, const char *fmt, ...) QUILLON_PRINTF(2, 3);
 QUILLON_API void quill_act(lua_State *L, const char *fmt, ...) QUILLON_PRINTF(2, 3);
 QUILLON_API void quill_func(lua_State *L, const char *fmt, ...) QUILLON_PRINTF(2, 3);
-/* Logs at error level, then raises a script error with the caller's position. */
-QUILLON_API int lerror(lua_State *L, const char *fmt, ...) QUILLON_PRINTF(2, 3);
+/* Logs at error level, then raises a script error with the caller's position. Does not return. */
+QUILLON_API int lerror(lua_State *L, const char *fmt, ...) QUILLON_PRINTF(2, 3) QUILLON_NORETURN;
 QUILLON_API void set_color(int on);
 
 /* Writes "[!] " and the global QUILL_traceback to standard error when it is a non-empty text. */

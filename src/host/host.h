@@ -6,20 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/log.h"
 #include "quillon.h"
 
 // The interpreter is built as C++, so its headers are included as they are.
 #include "lauxlib.h"
 #include "lua.h"
 #include "lualib.h"
-
-// The leveled log functions under their short names, for the library's own code; hosts get
-// them as quill_error and the rest (quillon.h).
-void error(lua_State *L, const char *fmt, ...) QUILLON_PRINTF(2, 3);
-void warning(lua_State *L, const char *fmt, ...) QUILLON_PRINTF(2, 3);
-void notice(lua_State *L, const char *fmt, ...) QUILLON_PRINTF(2, 3);
-void act(lua_State *L, const char *fmt, ...) QUILLON_PRINTF(2, 3);
-void func(lua_State *L, const char *fmt, ...) QUILLON_PRINTF(2, 3);
 
 namespace quillon::host {
 
