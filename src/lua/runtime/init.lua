@@ -16,7 +16,7 @@ function fatal(msg)
     if debug_traceback then debug_traceback() end
     warn(heap_schema())
   end)
-  error(msg or "fatal error", 2)
+  error(msg or "fatal error", 0)
 end
 
 function require_once(name)
