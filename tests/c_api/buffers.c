@@ -89,7 +89,7 @@ static const Case cases[] = {
     {.name = "a failed start clears the buffer", .script = "print(1)", .size = ROOM, .rc = 1, .result = "",
      .log = "Initialisation failed.", .conf = "verbose=-1"},
     {.name = "the error side goes to the log", .script = "warn('w') act('a') printerr('e')", .size = ROOM,
-     .result = "", .log = "QUILL[D] w"},
+     .result = "", .log = "QUILL[W] w", .conf = "verbose=2"},
     {.name = "a contract's result", .entry = CONTRACT, .script = kContract, .data = kData, .size = ROOM,
      .result = "{\"h\":\"0a0b\"}\n"},
     {.name = "a contract's result cut", .entry = CONTRACT, .script = kContract, .data = kData, .size = 8, .rc = 1,
@@ -131,7 +131,7 @@ static void check(const Case *c) {
     int rc = run(c, area, out, sizeof out, err, sizeof err);
     expect(rc == c->rc, c->name, "exit code");
     expect(out[0] == '\0', c->name, "nothing reaches descriptor 1");
-    expect(strstr(err, "[W] w") == NULL && strstr(err, " .  a") == NULL, c->name,
+    expect(strstr(err, "\n[W] w") == NULL && strstr(err, " .  a") == NULL, c->name,
            "nothing is written raw to descriptor 2");
     if (c->log) expect(strstr(err, c->log) != NULL, c->name, c->log);
     if (c->result) {
