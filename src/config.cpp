@@ -129,16 +129,18 @@ bool take_seed(const char *word, size_t len) {
         return false;
     }
     size_t digits = len - 4;
+    size_t bad = first_non_hex(word + 4, digits);
     if (digits != 2 * kSeedBytes) {
-        error(nullptr, "Invalid length of random seed: found %zu digits after hex: (rngseed expects %s)", digits,
-              expected);
+        error(nullptr, "Invalid length of random seed: found %zu %s after hex: (rngseed expects %s)", digits,
+              bad < digits ? "characters" : "digits", expected);
         return false;
     }
     // A typo in the digits must not seed the run with other bytes.
-    size_t bad = first_non_hex(word + 4, digits);
     if (bad < digits) {
-        error(nullptr, "Invalid rngseed data (must be %u hexadecimal digits): found '%c' at digit %zu (rngseed expects %s)",
-              2 * kSeedBytes, word[4 + bad], bad + 1, expected);
+        unsigned char c = static_cast<unsigned char>(word[4 + bad]);
+        std::string found = c < 128 && std::isprint(c) ? std::string("'") + static_cast<char>(c) + "'" : "a byte";
+        error(nullptr, "Invalid rngseed data (must be %u hexadecimal digits): found %s at digit %zu (rngseed expects %s)",
+              2 * kSeedBytes, found.c_str(), bad + 1, expected);
         return false;
     }
     std::memcpy(g_seed_text, word + 4, 2 * kSeedBytes);
