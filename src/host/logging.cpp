@@ -169,7 +169,8 @@ extern "C" int lerror(lua_State *L, const char *fmt, ...) {
         lua_pushstring(L, n < 0 ? fmt : stack);
     }
     lua_concat(L, 2);
-    return lua_error(L);
+    lua_error(L);
+    __builtin_unreachable();  // lua_error unwinds to the protected call
 }
 
 extern "C" void set_color(int) {}

@@ -171,8 +171,8 @@ void log_texts(lua_State *L, Level level) {
 int print_to(lua_State *L, Channel channel) {
     quill_context *ctx = QUILL_CONTEXT;
     if (!ctx)
-        return lerror(L, "NULL variable in %s",
-                      channel == Channel::Out ? "lua_print_stdout_tobuf" : "lua_print_stderr_tobuf");
+        lerror(L, "NULL variable in %s",
+               channel == Channel::Out ? "lua_print_stdout_tobuf" : "lua_print_stderr_tobuf");
     lua_getglobal(L, "tostring");
     if (buffered(ctx, channel)) print_buffered(L, channel, '\n');
     else if (channel == Channel::Out) print_unbuffered(L, 1);
@@ -195,14 +195,14 @@ int quill_act(lua_State *L) { return log_to(L, Level::Action); }
 
 int quill_write(lua_State *L) {
     quill_context *ctx = QUILL_CONTEXT;
-    if (!ctx) return lerror(L, "NULL variable in %s", "lua_print_stdout_tobuf");
+    if (!ctx) lerror(L, "NULL variable in %s", "lua_print_stdout_tobuf");
     if (buffered(ctx, Channel::Out)) {
         lua_getglobal(L, "tostring");
         print_buffered(L, Channel::Out, ' ');
         return 0;
     }
     octet *o = o_arg_or_null(L, 1);
-    if (!o) return lerror(L, "NULL variable in %s", "quill_write");
+    if (!o) lerror(L, "NULL variable in %s", "quill_write");
     if (!write_fd(1, o->val, static_cast<size_t>(o->len))) output_lost(ctx);
     return 0;
 }
