@@ -24,9 +24,11 @@ function HINTS.straight_quotes(line)
   return line
 end
 
--- The statement without a trailing comment ("... # note"), or nil.
+-- The statement without a trailing comment ("... # note"), or nil. A "#"
+-- inside a quoted name or value is not a comment.
 function HINTS.without_comment(line)
-  local i = find(line, "%s#")
+  local unquoted = gsub(line, "'[^']*'", function(q) return string.rep("x", #q) end)
+  local i = find(unquoted, "%s#")
   if not i then return nil end
   return (gsub(sub(line, 1, i), "%s+$", ""))
 end
