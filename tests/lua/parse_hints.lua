@@ -1,5 +1,5 @@
 -- The parse hints and the failure texts of the engine: what is told, and what is kept out.
-local HINTS = require('quillscript_hints')
+local HINTS = require('parse_hints')
 
 -- A comment is a "#" after white space, outside quoted names and values.
 for _, c in ipairs({

@@ -92,6 +92,10 @@ function HINTS.nearest(registry, key)
   return res
 end
 
+HINTS.RULES = "the rules are: check version, input encoding, input format, input untagged, " ..
+  "output encoding, output format, output versioning, output ast, unknown ignore, collision ignore, " ..
+  "caller portico-mw, set"
+
 local SECTION_WORD = { given = "Given", when = "When", ["then"] = "Then", ["if"] = "If" }
 
 -- Why the section order refuses a line: `event` is the line's prefix, `from`
