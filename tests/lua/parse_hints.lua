@@ -43,6 +43,7 @@ end
 for _, c in ipairs({
   { '[string "quillscript_ecdh"]:194: Cannot find object: x', "Cannot find object: x" },
   { '[string "a"]:1: [string "b"]:22: deep', "deep" },
+  { 'DATA: [string "json"]:3: bad', "DATA: bad" },
   { "Cannot find object: x", "Cannot find object: x" },
   { "Invalid Quillscript line 3: 'x'", "Invalid Quillscript line 3: 'x'" },
 }) do

@@ -134,10 +134,9 @@ end
 -- debug lines.
 function QUILL.reason(err)
   local text = tostring(err)
-  local bare = text
+  local bare = gsub(text, '%[string "[^"]*"%]:%d+: ', "")
   repeat
     local before = bare
-    bare = gsub(bare, '^%[string "[^"]*"%]:%d+: ', "")
     bare = gsub(bare, "^[%w_%.]+:%d+: ", "")
   until bare == before
   if bare ~= text then xxx(text, 3) end
