@@ -5,6 +5,7 @@ from __future__ import annotations
 import ctypes
 import ctypes.util
 import os
+import pathlib
 import threading
 
 ENV_VARIABLE = "QUILLON_LIBRARY"
@@ -17,6 +18,17 @@ _CANDIDATES = (
     "/usr/local/lib/x86_64-linux-gnu/libquillon.so.2",
     "/usr/lib/x86_64-linux-gnu/libquillon.so.2",
 )
+
+
+
+def _same_prefix() -> list[str]:
+    """The library of the prefix this package was installed into (PREFIX/lib/python3.X/...)."""
+    parents = pathlib.Path(__file__).resolve().parents
+    if len(parents) < 4:
+        return []
+    libdir = parents[3]
+    return [str(libdir / "libquillon.so.2"), str(libdir / "x86_64-linux-gnu" / "libquillon.so.2")]
+
 
 _lock = threading.Lock()
 _library: ctypes.CDLL | None = None
@@ -49,7 +61,7 @@ def _search() -> ctypes.CDLL:
             return _open(named)
         except (OSError, AttributeError) as e:
             raise LibraryNotFound(f"{ENV_VARIABLE}={named}: {e}") from e
-    tried = list(_CANDIDATES)
+    tried = list(_CANDIDATES[:2]) + _same_prefix() + list(_CANDIDATES[2:])
     found = ctypes.util.find_library("quillon")
     if found:
         tried.insert(2, found)

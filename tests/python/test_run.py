@@ -55,7 +55,7 @@ def test_text_beyond_ascii_reaches_the_contract_unchanged():
 
 def test_keywords_reach_the_configuration():
     result = quillon.run_lua("print(JSON.encode({DEBUG, RNGSEED:hex()}))", seed=bytes(range(64)),
-                             verbose=3, conf="print=stb # the caller's own comment")
+                             verbose=3, conf="color=1 # the caller's own comment")
     assert result.output == [3, bytes(range(64)).hex()]
 
 
