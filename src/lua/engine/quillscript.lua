@@ -1,7 +1,8 @@
 -- The Quillscript engine (the global QUILL): the statement registries, the
 -- parser that turns a contract into statement records, the runner that
--- executes them over the heap, the branch flags, the engine's assertion, the
--- trace and the canonical serialisation of heap values.
+-- executes them over the heap, the heap access and checks shared by every
+-- statement set, the branch flags, the engine's assertion and error exit,
+-- and the trace. Its data layer (quillscript_data) is loaded at the end.
 
 local lua_type = luatype or type
 local pairs, ipairs, tostring, tonumber = pairs, ipairs, tostring, tonumber
@@ -144,6 +145,25 @@ function QUILL.assert(condition, message)
   error(message, 2)
 end
 
+-- Heap access ----------------------------------------------------------------
+
+-- The heap object of that name, or at that path of names through nested
+-- tables; a missing one fails.
+function have(obj)
+  local ack = ACK or {}
+  if lua_type(obj) == "table" then
+    local v = ack
+    for _, name in ipairs(obj) do
+      v = lua_type(v) == "table" and v[uscore(name)] or nil
+      if not v then error("Cannot find object: " .. name, 2) end
+    end
+    return v
+  end
+  local v = ack[uscore(obj)]
+  if not v then error("Cannot find object: " .. obj, 2) end
+  return v
+end
+
 -- Through the engine's assertion, so that inside a branch an object that
 -- exists already makes the branch false instead of failing the run.
 function empty(name)
@@ -191,6 +211,77 @@ function QUILL.store(name, value, parameters, clone)
   end
 end
 
+-- The quilltype recorded for a heap object that is a table, or nil. Heap and
+-- codecs are read as scripts see them, through the globals ACK and QUILL.
+local function heap_quilltype(name)
+  if lua_type(ACK) ~= "table" or lua_type(ACK[name]) ~= "table" then return nil end
+  local codecs = lua_type(_G.QUILL) == "table" and _G.QUILL.CODEC
+  local codec = codecs and codecs[name]
+  return codec and codec.quilltype
+end
+
+-- The number of entries when every key has the wanted type, else false.
+local function count_keys(t, key_type)
+  local n = 0
+  for k in pairs(t) do
+    if lua_type(k) ~= key_type then return false end
+    n = n + 1
+  end
+  return n
+end
+
+-- A name asks the heap object's codec; a table answers by its keys.
+function isarray(x)
+  if not x then
+    warn("Argument of isarray() is nil")
+    return false
+  end
+  local t = lua_type(x)
+  if t == "string" then return heap_quilltype(x) == "array" end
+  if t == "table" then return count_keys(x, "number") end
+  return false
+end
+
+function isdictionary(x)
+  if not x then
+    warn("Argument of isdictionary() is nil")
+    return false
+  end
+  local t = lua_type(x)
+  if t == "string" then
+    local q = heap_quilltype(x)
+    return q == "dictionary" or q == "schema"
+  end
+  if t == "table" then return count_keys(x, "string") end
+  return false
+end
+
+-- Names and nesting of the heap tables, never their values: the only heap
+-- dump that diagnostics print on their own.
+local function heap_schema()
+  return INSPECT.inspect({ SCHEMA = QUILL.heap() }, { schema = true })
+end
+
+-- The heap guard's test of one value.
+function quillguard(v)
+  local t = type(v)
+  if t == "number" or t == "boolean" or isquill(t) then return end
+  warn(heap_schema())
+  error("Quillguard detected an invalid value in HEAP: type " .. t, 2)
+end
+
+-- The error exit of a failed statement. It names the failure, prints the
+-- engine's trace and the shape of the heap (names and nesting, never
+-- values, so no key material reaches the diagnostics) and raises.
+function fatal(msg)
+  pcall(function()
+    if lua_type(msg) == "string" then warn(trim(msg)) end
+    debug_traceback()
+    warn(heap_schema())
+  end)
+  error(msg or "fatal error", 2)
+end
+
 function Iam(name)
   if name then
     QUILL.assert(not WHO, "Identity already defined in WHO")
@@ -202,31 +293,6 @@ function Iam(name)
 end
 
 -- Serialisation --------------------------------------------------------------
-
--- Keys in sorted order at every level: engine values' bytes go to `octets`,
--- every key and every other leaf's text to `strings`.
-function serialize(tab)
-  if lua_type(tab) ~= "table" then error("Cannot serialize: not a table", 2) end
-  local octets, strings = { OCTET.zero(1) }, { "K" }
-  local function walk(t)
-    for k, v in sort_pairs(t) do
-      if lua_type(v) == "table" then
-        walk(v)
-      else
-        strings[#strings + 1] = tostring(k)
-        if isquill(type(v)) then
-          octets[#octets + 1] = v:octet()
-        else
-          strings[#strings + 1] = tostring(v)
-        end
-      end
-    end
-  end
-  walk(tab)
-  local res = octets[1]
-  for i = 2, #octets do res = res .. octets[i] end
-  return { octets = res, strings = table.concat(strings) }
-end
 
 function QUILL.serialize(value)
   local t = type(value)
@@ -244,6 +310,18 @@ function QUILL.serialize(value)
 end
 
 -- Parser: rules and scenarios -------------------------------------------------
+
+-- The runs of the pattern (by default, of non-space characters) in the text.
+function strtok(text, pattern)
+  if text == nil then return {} end
+  QUILL.assert(lua_type(text) == "string", "strtok error: argument is not a string")
+  local res, n = {}, 0
+  for word in string.gmatch(text, pattern or "%S+") do
+    n = n + 1
+    res[n] = word
+  end
+  return res
+end
 
 local function set_value(v)
   local n = tonumber(v)
@@ -600,5 +678,13 @@ function QUILL:run()
     print(OUT)
   end
 end
+
+-- The data layer belongs to the engine: the rules above read its encodings
+-- and formats, and every statement set its schemas and codecs. It is marked
+-- loaded like the statement sets, so a contract's Scenario line cannot run
+-- it again.
+local data = require('quillscript_data')
+QUILL.add_schema, QUILL.get = data.add_schema, data.get
+SCENARIOS.quillscript_data = true
 
 return QUILL

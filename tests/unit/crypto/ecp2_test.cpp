@@ -2,49 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "curve_helpers.h"
 #include "json_lite.h"
 
 using namespace quillon::crypto;
 using testjson::hex;
 using testjson::unhex;
+using namespace testcurve;
 
 namespace {
-
-const std::string kPHex =
-    "1a0111ea397fe69a4b1ba7b6434bacd764774b84f38512bf6730d2a0f6b0f6241eabfffeb153ffffb9feffffffffaaab";
-const std::string kRHex = "73eda753299d7d483339d80809a1d80553bda402fffe5bfeffffffff00000001";
-
-std::string enc(const Ecp2& p) {
-    uint8_t out[192];
-    return hex(out, ecp2_to_bytes(out, p));
-}
-
-Ecp2 dec(const std::string& h) {
-    auto b = unhex(h);
-    Ecp2 p = ecp2_infinity();
-    EXPECT_EQ(ecp2_from_bytes(p, b.data(), b.size()), Status::ok) << h;
-    return p;
-}
-
-bool decodes(const std::vector<uint8_t>& b) {
-    Ecp2 p;
-    return ecp2_from_bytes(p, b.data(), b.size()) == Status::ok;
-}
-
-Ecp2 mul(const Ecp2& p, const std::string& scalar_hex) {
-    auto s = unhex(scalar_hex);
-    return ecp2_mul(p, s.data(), s.size());
-}
-
-Ecp2 mul_reference(const Ecp2& p, const std::vector<uint8_t>& e) {
-    Ecp2 r = ecp2_infinity();
-    for (uint8_t byte : e)
-        for (int i = 7; i >= 0; i--) {
-            r = ecp2_dbl(r);
-            if ((byte >> i) & 1) r = ecp2_add(r, p);
-        }
-    return r;
-}
 
 std::string coords(const Ecp2& p) {
     std::string s;
@@ -54,21 +20,6 @@ std::string coords(const Ecp2& p) {
         s += hex(b, 48);
     }
     return s;
-}
-
-// A twist point with X = 1 + b·i for the smallest b that has one: outside G2.
-Ecp2 off_subgroup_point() {
-    const Fp four = fp_dbl(fp_dbl(kFpOne));
-    for (uint8_t b = 1;; b++) {
-        Fp2 x{kFpOne, fp_from_bytes_any(&b, 1)};
-        Fp2 y;
-        if (fp2_sqrt(y, fp2_add(fp2_mul(fp2_sqr(x), x), Fp2{four, four})) == Status::ok) {
-            Ecp2 p{x, y, kFp2One};
-            EXPECT_TRUE(ecp2_on_curve(p));
-            EXPECT_FALSE(ecp2_in_g2(p));
-            return p;
-        }
-    }
 }
 
 }  // namespace
@@ -87,7 +38,7 @@ TEST(Ecp2, ReferenceVectors) {
             EXPECT_EQ(enc(q), c["output"].str());
             EXPECT_TRUE(ecp2_in_g2(q));
         } else if (op == "g2mul") {
-            EXPECT_EQ(enc(mul(dec(c["point"].str()), c["scalar"].str())), c["result"].str());
+            EXPECT_EQ(enc(mul(dec_ecp2(c["point"].str()), c["scalar"].str())), c["result"].str());
         } else if (op == "fromoctet") {
             auto e = unhex(c["encoding"].str());
             Ecp2 p;
@@ -98,11 +49,11 @@ TEST(Ecp2, ReferenceVectors) {
                 EXPECT_EQ(ecp2_in_g2(p), c["in_g2"].boolean);
             }
         } else if (op == "add") {
-            EXPECT_EQ(enc(ecp2_add(dec(c["p"].str()), dec(c["q"].str()))), c["result"].str());
+            EXPECT_EQ(enc(ecp2_add(dec_ecp2(c["p"].str()), dec_ecp2(c["q"].str()))), c["result"].str());
         } else if (op == "sub") {
-            EXPECT_EQ(enc(ecp2_sub(dec(c["p"].str()), dec(c["q"].str()))), c["result"].str());
+            EXPECT_EQ(enc(ecp2_sub(dec_ecp2(c["p"].str()), dec_ecp2(c["q"].str()))), c["result"].str());
         } else if (op == "double") {
-            EXPECT_EQ(enc(ecp2_dbl(dec(c["p"].str()))), c["result"].str());
+            EXPECT_EQ(enc(ecp2_dbl(dec_ecp2(c["p"].str()))), c["result"].str());
         } else {
             ADD_FAILURE() << "unknown op";
             continue;
@@ -129,8 +80,8 @@ TEST(Ecp2, KnownMapitOutputs) {
 
 TEST(Ecp2, DecoderRefusesWrongLengthsAndLargeCoordinates) {
     auto g = unhex(enc(ecp2_generator()));
-    EXPECT_TRUE(decodes(g));
-    EXPECT_TRUE(decodes({0x7f, 0x7f}));
+    EXPECT_TRUE(ecp2_decodes(g));
+    EXPECT_TRUE(ecp2_decodes({0x7f, 0x7f}));
     std::vector<std::vector<uint8_t>> refused = {{}, {0x7f}, {0x7f, 0x7f, 0x7f},
                                                  std::vector<uint8_t>(g.begin(), g.end() - 1)};
     auto longer = g;
@@ -153,15 +104,15 @@ TEST(Ecp2, DecoderRefusesWrongLengthsAndLargeCoordinates) {
     auto off = g;
     off[10] ^= 1;
     refused.push_back(off);
-    for (const auto& b : refused) EXPECT_FALSE(decodes(b)) << hex(b);
+    for (const auto& b : refused) EXPECT_FALSE(ecp2_decodes(b)) << hex(b);
     std::vector<uint8_t> zeros(192, 0);
-    EXPECT_FALSE(decodes(zeros)) << "(0, 0) is not on the twist";
+    EXPECT_FALSE(ecp2_decodes(zeros)) << "(0, 0) is not on the twist";
 }
 
 TEST(Ecp2, EncodingRoundTripsAndNormalForm) {
     Ecp2 g = ecp2_generator();
-    for (const Ecp2& p : {g, ecp2_dbl(g), ecp2_neg(g), off_subgroup_point(), ecp2_infinity()}) {
-        Ecp2 q = dec(enc(p));
+    for (const Ecp2& p : {g, ecp2_dbl(g), ecp2_neg(g), g2_outside(), ecp2_infinity()}) {
+        Ecp2 q = dec_ecp2(enc(p));
         EXPECT_TRUE(ecp2_eq(p, q));
         EXPECT_EQ(enc(q), enc(p));
     }
@@ -184,7 +135,7 @@ TEST(Ecp2, GroupLaw) {
 
 TEST(Ecp2, MultiplicationIsExactForEveryPoint) {
     Ecp2 g = ecp2_generator();
-    Ecp2 outside = off_subgroup_point();
+    Ecp2 outside = g2_outside();
     const std::vector<std::string> scalars = {
         "", "00", "01", "02", "03", "10", "ff", kRHex,
         "73eda753299d7d483339d80809a1d80553bda402fffe5bfeffffffff00000002",
@@ -253,14 +204,14 @@ TEST(Ecp2, PsiActsAsUOnG2) {
     // ψ(Q) = p·Q = u·Q on G2, u = -0xd201000000010000.
     Ecp2 g = ecp2_generator();
     EXPECT_TRUE(ecp2_eq(ecp2_psi(g), ecp2_neg(mul(g, "d201000000010000"))));
-    Ecp2 outside = off_subgroup_point();
+    Ecp2 outside = g2_outside();
     EXPECT_TRUE(ecp2_on_curve(ecp2_psi(outside)));
 }
 
 TEST(Ecp2, MembershipTestAgreesWithTheGroupOrder) {
     auto r = unhex(kRHex);
     Ecp2 g = ecp2_generator();
-    Ecp2 outside = off_subgroup_point();
+    Ecp2 outside = g2_outside();
     std::vector<uint8_t> h(64, 7);
     Ecp2 mapped = ecp2_mapit(h.data(), h.size());
     for (const Ecp2& p : {g, outside, mapped, ecp2_add(g, outside), ecp2_dbl(mapped), ecp2_infinity()}) {

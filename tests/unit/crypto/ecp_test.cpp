@@ -2,60 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "curve_helpers.h"
 #include "json_lite.h"
 
 using namespace quillon::crypto;
 using testjson::hex;
 using testjson::unhex;
+using namespace testcurve;
 
-namespace {
-
-const std::string kPHex =
-    "1a0111ea397fe69a4b1ba7b6434bacd764774b84f38512bf6730d2a0f6b0f6241eabfffeb153ffffb9feffffffffaaab";
-const std::string kRHex = "73eda753299d7d483339d80809a1d80553bda402fffe5bfeffffffff00000001";
-
-std::string enc(const Ecp& p, bool compress = true) {
-    uint8_t out[97];
-    return hex(out, ecp_to_bytes(out, p, compress));
-}
-
-Ecp dec(const std::string& h) {
-    auto b = unhex(h);
-    Ecp p = ecp_infinity();
-    EXPECT_EQ(ecp_from_bytes(p, b.data(), b.size()), Status::ok) << h;
-    return p;
-}
-
-bool decodes(const std::vector<uint8_t>& b) {
-    Ecp p;
-    return ecp_from_bytes(p, b.data(), b.size()) == Status::ok;
-}
-
-Ecp mul(const Ecp& p, const std::string& scalar_hex) {
-    auto s = unhex(scalar_hex);
-    return ecp_mul(p, s.data(), s.size());
-}
-
-// e·P by plain double-and-add over the formulas, as an independent reference.
-Ecp mul_reference(const Ecp& p, const std::vector<uint8_t>& e) {
-    Ecp r = ecp_infinity();
-    for (uint8_t byte : e)
-        for (int i = 7; i >= 0; i--) {
-            r = ecp_dbl(r);
-            if ((byte >> i) & 1) r = ecp_add(r, p);
-        }
-    return r;
-}
-
-Ecp off_subgroup_point() {
-    uint8_t x[1] = {4};
-    Ecp p;
-    EXPECT_EQ(ecp_setx(p, x, 1, 0), Status::ok);
-    EXPECT_FALSE(ecp_in_g1(p));
-    return p;
-}
-
-}  // namespace
 
 TEST(Ecp, ReferenceVectors) {
     auto v = testjson::load_vectors("ecp.json");
@@ -88,18 +42,18 @@ TEST(Ecp, ReferenceVectors) {
             auto h = unhex(c["input"].str());
             EXPECT_EQ(enc(ecp_mapit(h.data(), h.size())), c["output"].str());
         } else if (op == "g1mul") {
-            EXPECT_EQ(enc(mul(dec(c["point"].str()), c["scalar"].str())), c["result"].str());
+            EXPECT_EQ(enc(mul(dec_ecp(c["point"].str()), c["scalar"].str())), c["result"].str());
         } else if (op == "public_key_validate") {
             auto e = unhex(c["encoding"].str());
             EXPECT_EQ(ecp_validate(e.data(), e.size()), Status(c["result"].integer()));
         } else if (op == "add") {
-            EXPECT_EQ(enc(ecp_add(dec(c["p"].str()), dec(c["q"].str()))), c["result"].str());
+            EXPECT_EQ(enc(ecp_add(dec_ecp(c["p"].str()), dec_ecp(c["q"].str()))), c["result"].str());
         } else if (op == "sub") {
-            EXPECT_EQ(enc(ecp_sub(dec(c["p"].str()), dec(c["q"].str()))), c["result"].str());
+            EXPECT_EQ(enc(ecp_sub(dec_ecp(c["p"].str()), dec_ecp(c["q"].str()))), c["result"].str());
         } else if (op == "double") {
-            EXPECT_EQ(enc(ecp_dbl(dec(c["p"].str()))), c["result"].str());
+            EXPECT_EQ(enc(ecp_dbl(dec_ecp(c["p"].str()))), c["result"].str());
         } else if (op == "negative") {
-            EXPECT_EQ(enc(ecp_neg(dec(c["p"].str()))), c["result"].str());
+            EXPECT_EQ(enc(ecp_neg(dec_ecp(c["p"].str()))), c["result"].str());
         } else {
             ADD_FAILURE() << "unknown op";
             continue;
@@ -132,9 +86,9 @@ TEST(Ecp, KnownMapitOutputs) {
 TEST(Ecp, DecoderRefusesWrongLengthsPrefixesAndLargeCoordinates) {
     auto g = unhex(enc(ecp_generator()));
     auto gu = unhex(enc(ecp_generator(), false));
-    EXPECT_TRUE(decodes(g));
-    EXPECT_TRUE(decodes(gu));
-    EXPECT_TRUE(decodes({0x7f, 0x7f}));
+    EXPECT_TRUE(ecp_decodes(g));
+    EXPECT_TRUE(ecp_decodes(gu));
+    EXPECT_TRUE(ecp_decodes({0x7f, 0x7f}));
     std::vector<std::vector<uint8_t>> refused = {
         {},
         {0x7f},
@@ -165,15 +119,15 @@ TEST(Ecp, DecoderRefusesWrongLengthsPrefixesAndLargeCoordinates) {
     refused.push_back(bad_y);
     auto y_plus_p = unhex("04" + std::string(96, '0') + kPHex);  // (0, p) is not (0, 0) nor accepted
     refused.push_back(y_plus_p);
-    for (const auto& b : refused) EXPECT_FALSE(decodes(b)) << hex(b);
+    for (const auto& b : refused) EXPECT_FALSE(ecp_decodes(b)) << hex(b);
     for (const auto& b : refused) EXPECT_EQ(ecp_validate(b.data(), b.size()), Status::invalid_public_key) << hex(b);
 }
 
 TEST(Ecp, ValidationAcceptsPointsOutsideG1ButNotSmallOrderOnes) {
     auto order3 = unhex("02" + std::string(96, '0'));
-    EXPECT_TRUE(decodes(order3));
+    EXPECT_TRUE(ecp_decodes(order3));
     EXPECT_EQ(ecp_validate(order3.data(), order3.size()), Status::invalid_public_key);
-    auto outside = unhex(enc(off_subgroup_point()));
+    auto outside = unhex(enc(g1_outside()));
     EXPECT_EQ(ecp_validate(outside.data(), outside.size()), Status::ok);
     uint8_t inf[2] = {0x7f, 0x7f};
     EXPECT_EQ(ecp_validate(inf, 2), Status::invalid_public_key);
@@ -196,10 +150,10 @@ TEST(Ecp, SetxTakesXModP) {
 }
 
 TEST(Ecp, EncodingRoundTrips) {
-    std::vector<Ecp> points = {ecp_generator(), ecp_dbl(ecp_generator()), off_subgroup_point(), ecp_infinity()};
+    std::vector<Ecp> points = {ecp_generator(), ecp_dbl(ecp_generator()), g1_outside(), ecp_infinity()};
     for (const auto& p : points) {
         for (bool compress : {true, false}) {
-            Ecp q = dec(enc(p, compress));
+            Ecp q = dec_ecp(enc(p, compress));
             EXPECT_TRUE(ecp_eq(p, q));
             EXPECT_EQ(enc(q, compress), enc(p, compress));
         }
@@ -217,15 +171,15 @@ TEST(Ecp, GroupLaw) {
     EXPECT_TRUE(ecp_eq(ecp_infinity(), ecp_affine(ecp_sub(g, g))));
     EXPECT_FALSE(ecp_eq(ecp_infinity(), g));
     // (0, 2) has order 3
-    auto t = dec("02" + std::string(96, '0'));
+    auto t = dec_ecp("02" + std::string(96, '0'));
     EXPECT_TRUE(ecp_is_inf(ecp_add(ecp_dbl(t), t)));
     EXPECT_TRUE(ecp_on_curve(ecp_add(g, t)));
 }
 
 TEST(Ecp, MultiplicationIsExactForEveryPoint) {
     Ecp g = ecp_generator();
-    Ecp outside = off_subgroup_point();
-    Ecp order3 = dec("02" + std::string(96, '0'));
+    Ecp outside = g1_outside();
+    Ecp order3 = dec_ecp("02" + std::string(96, '0'));
     const std::vector<std::string> scalars = {
         "", "00", "01", "02", "03", "0f", "10", "11", "ff", "0100",
         kRHex,                                                           // r
@@ -252,7 +206,7 @@ TEST(Ecp, MultiplicationIsExactForEveryPoint) {
 
 TEST(Ecp, MultiplicationIsLinear) {
     Ecp g = ecp_generator();
-    Ecp outside = off_subgroup_point();
+    Ecp outside = g1_outside();
     const std::string a = "5d05e66b0b5cd8d1e6c4d8d6bd8b3cc1a0a8b7d1b4c0b2d2e1f3a4c5d6e7f809";
     const std::string b = "06999a2f8ad6fbcd3c1b1cd2d94e1e3f0c0d2b4a5c6d7e8f90a1b2c3d4e5f607";
     const std::string sum = "639f809a9633d49f22dff5a996d95b00acb5e31c112e316272955789abcdee10";

@@ -3,22 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "curve_helpers.h"
 #include "json_lite.h"
 
 using namespace quillon::crypto;
 using testjson::hex;
 using testjson::unhex;
+using namespace testcurve;
 
 namespace {
-
-const std::string kPHex =
-    "1a0111ea397fe69a4b1ba7b6434bacd764774b84f38512bf6730d2a0f6b0f6241eabfffeb153ffffb9feffffffffaaab";
-
-std::string fp_hex(const Fp& a) {
-    uint8_t b[48];
-    fp_to_bytes(b, a);
-    return hex(b, 48);
-}
 
 Fp fp_of(const std::string& h) {
     auto b = unhex(std::string(96 - h.size(), '0') + h);

@@ -1,28 +1,15 @@
-// Constant-time check of the scalar arithmetic that handles secrets. Run the
-// program under valgrind to make it a check:
-//
-//     valgrind --error-exitcode=1 build/tests/unit/secp256k1_ctime_test
-//
-// The secret inputs are marked undefined; memcheck then reports every branch
-// and every memory index that depends on them. Results are marked defined
-// again before they are compared. Without valgrind the same code runs as an
-// ordinary test of the results.
+// Constant-time checks of the secp256k1 code that handles secrets: the scalar arithmetic of
+// signing, the generator's draws, secret-key checks and the Diffie-Hellman shared secret.
+// The marks of ctime.h bite when CTest runs the program under valgrind.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "crypto/csprng.h"
+#include "crypto/secp256k1_keys.h"
 #include "crypto/secp256k1_scalar.h"
+#include "ctime.h"
 #include "json_lite.h"
-
-#if __has_include(<valgrind/memcheck.h>)
-#include <valgrind/memcheck.h>
-#define SECRET(p, n) VALGRIND_MAKE_MEM_UNDEFINED((p), (n))
-#define DECLASSIFY(p, n) VALGRIND_MAKE_MEM_DEFINED((p), (n))
-#else
-#define SECRET(p, n) ((void)(p), (void)(n))
-#define DECLASSIFY(p, n) ((void)(p), (void)(n))
-#endif
 
 using namespace quillon::crypto;
 using namespace quillon::crypto::secp256k1;
@@ -33,7 +20,7 @@ namespace {
 std::string public_hex(const Scalar& s) {
     uint8_t out[32];
     scalar_to_bytes(s, out);
-    DECLASSIFY(out, sizeof out);
+    PUBLIC(out, sizeof out);
     return hex(out, 32);
 }
 
@@ -67,7 +54,7 @@ TEST(ScalarConstantTime, SigningArithmetic) {
     scalar_mul(s, s, w);
     scalar_mul(s, t, s);
     bool zero = scalar_is_zero(s);
-    DECLASSIFY(&zero, sizeof zero);
+    PUBLIC(&zero, sizeof zero);
     EXPECT_FALSE(zero);
 
     // Against the unblinded formula u^-1 (e + d r).
@@ -101,9 +88,40 @@ TEST(ScalarConstantTime, SecretKeyChecks) {
     bool fits = number_to_bytes32(key + 1, 31, padded) == Status::ok;
     bool in_range = scalar_bytes_in_range(padded);
     bool full_in_range = scalar_bytes_in_range(key);
-    DECLASSIFY(&in_range, sizeof in_range);
-    DECLASSIFY(&full_in_range, sizeof full_in_range);
+    PUBLIC(&in_range, sizeof in_range);
+    PUBLIC(&full_in_range, sizeof full_in_range);
     EXPECT_TRUE(fits);
     EXPECT_TRUE(in_range);
     EXPECT_TRUE(full_in_range);
+}
+
+TEST(ScalarConstantTime, SharedSecret) {
+    // z = X of (secret mod n)·key: the key is public, the secret is not, and a secret that
+    // reduces to zero is refused (z left alone) without a branch on it.
+    uint8_t peer[32], reduced[32], key[65];
+    for (int i = 0; i < 32; i++) peer[i] = uint8_t(0x71 + 3 * i);
+    ASSERT_EQ(public_from_secret(peer, sizeof peer, reduced, key), Status::ok);
+    uint8_t good[32], zero[32] = {0};
+    for (int i = 0; i < 32; i++) good[i] = uint8_t(0x5c ^ (7 * i));
+    uint8_t want[32];
+    ASSERT_EQ(shared_secret(good, sizeof good, key, sizeof key, want), Status::ok);
+    struct Case {
+        const uint8_t* secret;
+        Status status;
+        const uint8_t* z;
+    };
+    const uint8_t untouched[32] = {0xaa, 0xaa, 0xaa, 0xaa, 0xaa, 0xaa, 0xaa, 0xaa, 0xaa, 0xaa, 0xaa,
+                                   0xaa, 0xaa, 0xaa, 0xaa, 0xaa, 0xaa, 0xaa, 0xaa, 0xaa, 0xaa, 0xaa,
+                                   0xaa, 0xaa, 0xaa, 0xaa, 0xaa, 0xaa, 0xaa, 0xaa, 0xaa, 0xaa};
+    for (const Case& c : {Case{good, Status::ok, want}, Case{zero, Status::error, untouched}}) {
+        uint8_t secret[32], z[32];
+        std::memcpy(secret, c.secret, 32);
+        std::memset(z, 0xaa, sizeof z);
+        SECRET(secret, sizeof secret);
+        Status st = shared_secret(secret, sizeof secret, key, sizeof key, z);
+        PUBLIC(&st, sizeof st);
+        PUBLIC(z, sizeof z);
+        EXPECT_EQ(st, c.status);
+        EXPECT_EQ(hex(z, 32), hex(c.z, 32));
+    }
 }

@@ -10,15 +10,15 @@
 #include "crypto/big_modular.h"
 #include "crypto/big_random.h"
 #include "crypto/csprng.h"
+#include "curve_helpers.h"
 #include "json_lite.h"
 
 using namespace quillon::crypto;
 
 namespace {
 
-const char* kP =
-    "1a0111ea397fe69a4b1ba7b6434bacd764774b84f38512bf6730d2a0f6b0f6241eabfffeb153ffffb9feffffffffaaab";
-const char* kR = "73eda753299d7d483339d80809a1d80553bda402fffe5bfeffffffff00000001";
+const std::string& kP = testcurve::kPHex;
+const std::string& kR = testcurve::kRHex;
 const char* kN256 = "fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364141";
 const char* kM300 =
     "0b1d4f0e6c2a9d3b7e5f81c4a6d2e0f93b7c5a1e8d4f2b6c9a0e3d5f7b1c8a2e4d6f0b3c5a7f";
@@ -576,7 +576,9 @@ TEST(BigDecimal, ParseAndPrint) {
             EXPECT_EQ(H(r), H(B(c.hex))) << c.text;
         } else {
             EXPECT_TRUE(Eq(r, big_from_u64(7)));
-            if (c.want == Status::not_a_number) EXPECT_EQ(bad, c.bad_at) << c.text;
+            if (c.want == Status::not_a_number) {
+                EXPECT_EQ(bad, c.bad_at) << c.text;
+            }
         }
     }
     EXPECT_EQ(big_to_decimal(big_zero()), "0");

@@ -2,75 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include "curve_helpers.h"
 #include "json_lite.h"
 
 using namespace quillon::crypto;
 using testjson::hex;
 using testjson::unhex;
+using namespace testcurve;
 
 namespace {
 
-const std::string kPHex =
-    "1a0111ea397fe69a4b1ba7b6434bacd764774b84f38512bf6730d2a0f6b0f6241eabfffeb153ffffb9feffffffffaaab";
-const std::string kRHex = "73eda753299d7d483339d80809a1d80553bda402fffe5bfeffffffff00000001";
 const std::string kOneHex = std::string(95, '0') + "1" + std::string(11 * 96, '0');
-
-std::string enc(const Fp12& f) {
-    uint8_t out[576];
-    fp12_to_bytes(out, f);
-    return hex(out, 576);
-}
 
 // The reference library writes some zero components as p; we write 0.
 std::string normal_form(std::string h) {
     for (size_t i = 0; i + 96 <= h.size(); i += 96)
         if (h.compare(i, 96, kPHex) == 0) h.replace(i, 96, std::string(96, '0'));
     return h;
-}
-
-Fp12 dec12(const std::string& h) {
-    auto b = unhex(h);
-    Fp12 f = fp12_zero();
-    EXPECT_EQ(fp12_from_bytes(f, b.data(), b.size()), Status::ok);
-    return f;
-}
-
-Ecp dec1(const std::string& h) {
-    auto b = unhex(h);
-    Ecp p = ecp_infinity();
-    EXPECT_EQ(ecp_from_bytes(p, b.data(), b.size()), Status::ok);
-    return p;
-}
-
-Ecp2 dec2(const std::string& h) {
-    auto b = unhex(h);
-    Ecp2 p = ecp2_infinity();
-    EXPECT_EQ(ecp2_from_bytes(p, b.data(), b.size()), Status::ok);
-    return p;
-}
-
-Fp12 pow(const Fp12& x, const std::string& e_hex) {
-    auto e = unhex(e_hex);
-    return gt_pow(x, e.data(), e.size());
-}
-
-Ecp mul1(const Ecp& p, const std::string& e_hex) {
-    auto e = unhex(e_hex);
-    return ecp_mul(p, e.data(), e.size());
-}
-
-Ecp2 mul2(const Ecp2& p, const std::string& e_hex) {
-    auto e = unhex(e_hex);
-    return ecp2_mul(p, e.data(), e.size());
-}
-
-Fp12 arbitrary(uint8_t seed) {
-    std::vector<uint8_t> b(576);
-    for (size_t i = 0; i < b.size(); i++) b[i] = uint8_t(seed * 17 + i * 5 + (i * i) % 11);
-    for (size_t k = 0; k < 12; k++) b[48 * k] &= 0x0f;
-    Fp12 f;
-    EXPECT_EQ(fp12_from_bytes(f, b.data(), b.size()), Status::ok);
-    return f;
 }
 
 }  // namespace
@@ -82,24 +30,24 @@ TEST(Pair, ReferenceVectors) {
         const std::string op = c["op"].str();
         SCOPED_TRACE(op);
         if (op == "pair" || op == "pair_generators") {
-            EXPECT_EQ(enc(pair(dec2(c["q"].str()), dec1(c["p"].str()))), c["result"].str());
+            EXPECT_EQ(enc(pair(dec_ecp2(c["q"].str()), dec_ecp(c["p"].str()))), c["result"].str());
         } else if (op == "gtpow") {
-            EXPECT_EQ(enc(pow(dec12(c["base"].str()), c["scalar"].str())), c["result"].str());
+            EXPECT_EQ(enc(pow(dec_fp12(c["base"].str()), c["scalar"].str())), c["result"].str());
         } else if (op == "fp12_sqr") {
-            EXPECT_EQ(enc(fp12_sqr(dec12(c["a"].str()))), normal_form(c["result"].str()));
+            EXPECT_EQ(enc(fp12_sqr(dec_fp12(c["a"].str()))), normal_form(c["result"].str()));
         } else if (op == "fp12_inv") {
-            EXPECT_EQ(enc(fp12_inv(dec12(c["a"].str()))), normal_form(c["result"].str()));
+            EXPECT_EQ(enc(fp12_inv(dec_fp12(c["a"].str()))), normal_form(c["result"].str()));
         } else if (op == "fp12_mul") {
-            EXPECT_EQ(enc(fp12_mul(dec12(c["a"].str()), dec12(c["b"].str()))), normal_form(c["result"].str()));
+            EXPECT_EQ(enc(fp12_mul(dec_fp12(c["a"].str()), dec_fp12(c["b"].str()))), normal_form(c["result"].str()));
         } else if (op == "miller_loop_only") {
             // Our Miller loop scales its lines differently; the final exponentiation removes that.
-            Fp12 ours = miller_loop(dec2(c["q"].str()), dec1(c["p"].str()));
-            EXPECT_TRUE(fp12_eq(final_exp(ours), final_exp(dec12(c["result"].str()))));
+            Fp12 ours = miller_loop(dec_ecp2(c["q"].str()), dec_ecp(c["p"].str()));
+            EXPECT_TRUE(fp12_eq(final_exp(ours), final_exp(dec_fp12(c["result"].str()))));
         } else if (op == "pair_with_infinity") {
             // Decision: a pairing with infinity is the identity (the library returns 0 for some).
             EXPECT_TRUE(c["is_one"].boolean);
-            Ecp2 q = c["q"].str() == "generator" ? ecp2_generator() : dec2(c["q"].str());
-            EXPECT_EQ(enc(pair(q, dec1(c["p"].str()))), kOneHex);
+            Ecp2 q = c["q"].str() == "generator" ? ecp2_generator() : dec_ecp2(c["q"].str());
+            EXPECT_EQ(enc(pair(q, dec_ecp(c["p"].str()))), kOneHex);
         } else {
             ADD_FAILURE() << "unknown op";
             continue;
@@ -112,7 +60,7 @@ TEST(Pair, ReferenceVectors) {
 TEST(Pair, InfinityAndSmallOrderInputsGiveTheIdentity) {
     Ecp2 q = ecp2_generator();
     Ecp p = ecp_generator();
-    Ecp order3 = dec1("02" + std::string(96, '0'));
+    Ecp order3 = dec_ecp("02" + std::string(96, '0'));
     EXPECT_EQ(enc(pair(q, ecp_infinity())), kOneHex);
     EXPECT_EQ(enc(pair(ecp2_infinity(), p)), kOneHex);
     EXPECT_EQ(enc(pair(ecp2_infinity(), ecp_infinity())), kOneHex);
@@ -130,21 +78,21 @@ TEST(Pair, Bilinearity) {
     // a·b mod r
     const std::string ab = "6fc8fec5a2d011d1adfe8917f6c7bcd31323c379570527b507ad314f718b607f";
     Fp12 e = pair(q, p);
-    Fp12 left = pair(mul2(q, b), mul1(p, a));
+    Fp12 left = pair(mul(q, b), mul(p, a));
     EXPECT_TRUE(fp12_eq(left, pow(e, ab)));
-    EXPECT_TRUE(fp12_eq(left, pair(mul2(q, a), mul1(p, b))));
+    EXPECT_TRUE(fp12_eq(left, pair(mul(q, a), mul(p, b))));
     EXPECT_FALSE(fp12_is_one(e));
     EXPECT_TRUE(fp12_is_one(pow(e, kRHex)));
     EXPECT_TRUE(gt_is_member(e));
     Fp12 product = fp12_mul(e, pair(q, ecp_neg(p)));
     EXPECT_EQ(enc(product), kOneHex);
     EXPECT_TRUE(fp12_eq(fp12_mul(e, fp12_inv(e)), product));
-    EXPECT_TRUE(fp12_eq(pow(e, a), pair(q, mul1(p, a))));
+    EXPECT_TRUE(fp12_eq(pow(e, a), pair(q, mul(p, a))));
     // Points built by mapit pair bilinearly too
     std::vector<uint8_t> h(64, 9);
     Ecp2 hq = ecp2_mapit(h.data(), h.size());
     Ecp hp = ecp_mapit(h.data(), h.size());
-    EXPECT_TRUE(fp12_eq(pair(mul2(hq, "05"), hp), pow(pair(hq, hp), "05")));
+    EXPECT_TRUE(fp12_eq(pair(mul(hq, "05"), hp), pow(pair(hq, hp), "05")));
     EXPECT_TRUE(fp12_eq(pair(hq, ecp_add(hp, p)), fp12_mul(pair(hq, hp), pair(hq, p))));
 }
 
@@ -152,14 +100,9 @@ TEST(Pair, PointsOutsideTheSubgroupsFollowTheSameFormula) {
     // (4, even y) on the curve and the twist point with X = 1 + i, both outside
     // G1 and G2; the value was computed independently from the textbook Miller
     // function and the same final exponent.
-    uint8_t x4[1] = {4};
-    Ecp p;
-    ASSERT_EQ(ecp_setx(p, x4, 1, 0), Status::ok);
-    const Fp four = fp_dbl(fp_dbl(kFpOne));
-    Fp2 x{kFpOne, kFpOne}, y;
-    ASSERT_EQ(fp2_sqrt(y, fp2_add(fp2_mul(fp2_sqr(x), x), Fp2{four, four})), Status::ok);
-    Ecp2 q{x, y, kFp2One};
-    ASSERT_FALSE(ecp2_in_g2(q));
+    Ecp p = g1_outside();
+    Ecp2 q = g2_outside();
+    ASSERT_TRUE(fp2_eq(q.x, Fp2{kFpOne, kFpOne}));
     EXPECT_EQ(enc(pair(q, p)),
         "19baf71313d7f525f9f6358df1bc08643f9134d1eae1033e93202c92939bd4a9ced69392c51f22f909536669640c9ed6"
         "0e786ddcac62e4e000303863766a848fad3bc8b994b6f306af1bb09603032e8922182966939df0bf760afb2b1765b5d6"
@@ -193,7 +136,7 @@ TEST(GtPow, GtElementsUseTheExponentModR) {
 }
 
 TEST(GtPow, OtherValuesGetThePlainPower) {
-    Fp12 x = arbitrary(7);
+    Fp12 x = arbitrary_fp12(7);
     ASSERT_FALSE(gt_is_member(x));
     EXPECT_EQ(enc(pow(x, "00")), kOneHex);
     EXPECT_TRUE(fp12_eq(pow(x, "01"), x));

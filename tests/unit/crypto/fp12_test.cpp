@@ -3,34 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "curve_helpers.h"
 #include "json_lite.h"
 
 using namespace quillon::crypto;
 using testjson::hex;
 using testjson::unhex;
+using namespace testcurve;
 
-namespace {
-
-const std::string kPHex =
-    "1a0111ea397fe69a4b1ba7b6434bacd764774b84f38512bf6730d2a0f6b0f6241eabfffeb153ffffb9feffffffffaaab";
-
-std::string enc(const Fp12& f) {
-    uint8_t out[576];
-    fp12_to_bytes(out, f);
-    return hex(out, 576);
-}
-
-// An element with twelve distinct, unrelated components (not in GT).
-Fp12 arbitrary(uint8_t seed) {
-    std::vector<uint8_t> b(576);
-    for (size_t i = 0; i < b.size(); i++) b[i] = uint8_t(seed * 31 + i * 7 + (i * i) % 13);
-    for (size_t k = 0; k < 12; k++) b[48 * k] &= 0x0f;  // below p
-    Fp12 f;
-    EXPECT_EQ(fp12_from_bytes(f, b.data(), b.size()), Status::ok);
-    return f;
-}
-
-}  // namespace
 
 TEST(Fp12, EncodingRoundTripAndComponentOrder) {
     // The element w (coefficient 1 at w^1) is the fifth component, b.a.a.
@@ -42,7 +22,7 @@ TEST(Fp12, EncodingRoundTripAndComponentOrder) {
     // w^6 = ξ = 1 + i: the first two components.
     Fp12 w6 = fp12_mul(fp12_sqr(fp12_mul(w, fp12_sqr(w))), kFp12One);
     EXPECT_EQ(enc(w6).substr(0, 192), std::string(95, '0') + "1" + std::string(95, '0') + "1");
-    Fp12 a = arbitrary(1);
+    Fp12 a = arbitrary_fp12(1);
     auto bytes = unhex(enc(a));
     Fp12 b;
     ASSERT_EQ(fp12_from_bytes(b, bytes.data(), bytes.size()), Status::ok);
@@ -51,7 +31,7 @@ TEST(Fp12, EncodingRoundTripAndComponentOrder) {
 }
 
 TEST(Fp12, DecoderRefusesWrongLengthsAndLargeComponents) {
-    auto good = unhex(enc(arbitrary(2)));
+    auto good = unhex(enc(arbitrary_fp12(2)));
     Fp12 f;
     EXPECT_NE(fp12_from_bytes(f, good.data(), 575), Status::ok);
     auto longer = good;
@@ -67,7 +47,7 @@ TEST(Fp12, DecoderRefusesWrongLengthsAndLargeComponents) {
 }
 
 TEST(Fp12, FieldIdentities) {
-    Fp12 a = arbitrary(3), b = arbitrary(4);
+    Fp12 a = arbitrary_fp12(3), b = arbitrary_fp12(4);
     EXPECT_TRUE(fp12_eq(fp12_sqr(a), fp12_mul(a, a)));
     EXPECT_TRUE(fp12_is_one(fp12_mul(a, fp12_inv(a))));
     EXPECT_EQ(enc(fp12_mul(a, fp12_inv(a))), std::string(95, '0') + "1" + std::string(11 * 96, '0'))
@@ -85,7 +65,7 @@ TEST(Fp12, FieldIdentities) {
 }
 
 TEST(Fp12, FrobeniusIsThePthPower) {
-    Fp12 a = arbitrary(5);
+    Fp12 a = arbitrary_fp12(5);
     auto p = unhex(kPHex);
     Fp12 ap = gt_pow(a, p.data(), p.size());  // not in GT: the plain power
     EXPECT_TRUE(fp12_eq(fp12_frob(a, 1), ap));
@@ -97,7 +77,7 @@ TEST(Fp12, FrobeniusIsThePthPower) {
 }
 
 TEST(Fp12, CyclotomicSquaringOnTheCyclotomicSubgroup) {
-    Fp12 a = arbitrary(6);
+    Fp12 a = arbitrary_fp12(6);
     EXPECT_FALSE(fp12_is_cyclotomic(a));
     EXPECT_FALSE(fp12_is_cyclotomic(fp12_zero()));
     // a^((p^6 - 1)(p^2 + 1)) is cyclotomic

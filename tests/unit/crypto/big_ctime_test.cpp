@@ -1,9 +1,6 @@
-// Constant-time check of the big-number routines that handle secrets. Run under
-// memcheck to make it bite:
-//     valgrind --error-exitcode=1 build/tests/unit/big_ctime_test
-// The secret inputs are marked undefined; memcheck then reports every branch and every
-// memory index that depends on them. Without valgrind the marks are no-ops and the
-// program only checks the results.
+// Constant-time checks of the big-number routines that handle secrets: remainders,
+// products, inversion and the reduction of random draws. The marks of ctime.h bite when
+// CTest runs the program under valgrind.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,15 +12,8 @@
 #include "crypto/big_modular.h"
 #include "crypto/big_random.h"
 #include "crypto/csprng.h"
-
-#if __has_include(<valgrind/memcheck.h>)
-#include <valgrind/memcheck.h>
-#define SECRET(p, n) VALGRIND_MAKE_MEM_UNDEFINED((p), (n))
-#define PUBLIC(p, n) VALGRIND_MAKE_MEM_DEFINED((p), (n))
-#else
-#define SECRET(p, n) ((void)(p), (void)(n))
-#define PUBLIC(p, n) ((void)(p), (void)(n))
-#endif
+#include "ctime.h"
+#include "curve_helpers.h"
 
 using namespace quillon::crypto;
 
@@ -47,8 +37,8 @@ std::vector<Big> Moduli() {
     EXPECT_EQ(big_shl(m2383, big_from_u64(1), 383), Status::ok);
     m2383.w[0] |= 1;
     return {
-        from_hex("73eda753299d7d483339d80809a1d80553bda402fffe5bfeffffffff00000001"),
-        from_hex("1a0111ea397fe69a4b1ba7b6434bacd764774b84f38512bf6730d2a0f6b0f6241eabfffeb153ffffb9feffffffffaaab"),
+        from_hex(testcurve::kRHex.c_str()),
+        from_hex(testcurve::kPHex.c_str()),
         from_hex("fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364141"),
         big_from_u64(15015),
         m2383,
@@ -116,7 +106,9 @@ TEST(BigConstantTime, Inversion) {
             PUBLIC(&inv, sizeof inv);
             Big want;
             EXPECT_EQ(ok, big_invmodp(want, x, m) == Status::ok);
-            if (ok) EXPECT_EQ(big_compare(inv, want), 0);
+            if (ok) {
+                EXPECT_EQ(big_compare(inv, want), 0);
+            }
         }
     }
 }
