@@ -1,7 +1,8 @@
 -- The Quillscript engine (the global QUILL): the statement registries, the
 -- parser that turns a contract into statement records, the runner that
--- executes them over the heap, the branch flags, the engine's assertion, the
--- trace and the canonical serialisation of heap values.
+-- executes them over the heap, the heap access and checks shared by every
+-- statement set, the branch flags, the engine's assertion and error exit,
+-- and the trace. Its data layer (quillscript_data) is loaded at the end.
 
 local lua_type = luatype or type
 local pairs, ipairs, next, tostring, tonumber = pairs, ipairs, next, tostring, tonumber
@@ -138,6 +139,43 @@ function QUILL.debug_json()
   }))
 end
 
+-- Failure texts ----------------------------------------------------------------
+
+-- A message without the interpreter's position prefixes ('[string "x"]:12: '):
+-- those name our own scripts, not the contract. The full text goes to the
+-- debug lines.
+function QUILL.reason(err)
+  local text = tostring(err)
+  local bare = text
+  repeat
+    local before = bare
+    bare = gsub(bare, '^%[string "[^"]*"%]:%d+: ', "")
+    bare = gsub(bare, "^[%w_%.]+:%d+: ", "")
+  until bare == before
+  if bare ~= text then xxx(text, 3) end
+  return bare
+end
+
+-- The line a person reads first when the run fails: where, what was written,
+-- why. The host logs it last.
+function QUILL.fail(line, source, reason, hints)
+  local text = reason
+  if source then text = source .. ": " .. text end
+  if line then text = "line " .. line .. ": " .. text end
+  if hints and #hints > 0 then text = text .. "; " .. table.concat(hints, "; ") end
+  QUILL.failure = (gsub(text, "%s*\n%s*", " "))
+  return QUILL.failure
+end
+
+-- One notice for the first failed check of a statement inside a branch.
+function QUILL.branch_false(message)
+  local x = QUILL.current
+  if not x or QUILL.noticed == x.id then return end
+  QUILL.noticed = x.id
+  local text = "line " .. x.line .. ": " .. x.source .. ": " .. tostring(message)
+  notice((gsub(text, "%s*\n%s*", " ")) .. " (the branch is skipped)")
+end
+
 -- Assertion and identity -----------------------------------------------------
 
 -- Inside a branch a failed assertion only makes the branch false; outside it
@@ -147,13 +185,32 @@ function QUILL.assert(condition, message)
   QUILL.branch_valid = false
   if QUILL.branch then
     QUILL:trace(message)
-    xxx(tostring(message), 3)
+    QUILL.branch_false(message)
     return
   end
   QUILL:trace("ERR " .. tostring(message))
   QUILL.OK = false
   exitcode(1)
   error(message, 2)
+end
+
+-- Heap access ----------------------------------------------------------------
+
+-- The heap object of that name, or at that path of names through nested
+-- tables; a missing one fails.
+function have(obj)
+  local ack = ACK or {}
+  if lua_type(obj) == "table" then
+    local v = ack
+    for _, name in ipairs(obj) do
+      v = lua_type(v) == "table" and v[uscore(name)] or nil
+      if not v then error("Cannot find object: " .. name, 2) end
+    end
+    return v
+  end
+  local v = ack[uscore(obj)]
+  if not v then error("Cannot find object: " .. obj, 2) end
+  return v
 end
 
 -- Through the engine's assertion, so that inside a branch an object that
@@ -203,6 +260,77 @@ function QUILL.store(name, value, parameters, clone)
   end
 end
 
+-- The quilltype recorded for a heap object that is a table, or nil. Heap and
+-- codecs are read as scripts see them, through the globals ACK and QUILL.
+local function heap_quilltype(name)
+  if lua_type(ACK) ~= "table" or lua_type(ACK[name]) ~= "table" then return nil end
+  local codecs = lua_type(_G.QUILL) == "table" and _G.QUILL.CODEC
+  local codec = codecs and codecs[name]
+  return codec and codec.quilltype
+end
+
+-- The number of entries when every key has the wanted type, else false.
+local function count_keys(t, key_type)
+  local n = 0
+  for k in pairs(t) do
+    if lua_type(k) ~= key_type then return false end
+    n = n + 1
+  end
+  return n
+end
+
+-- A name asks the heap object's codec; a table answers by its keys.
+function isarray(x)
+  if not x then
+    warn("Argument of isarray() is nil")
+    return false
+  end
+  local t = lua_type(x)
+  if t == "string" then return heap_quilltype(x) == "array" end
+  if t == "table" then return count_keys(x, "number") end
+  return false
+end
+
+function isdictionary(x)
+  if not x then
+    warn("Argument of isdictionary() is nil")
+    return false
+  end
+  local t = lua_type(x)
+  if t == "string" then
+    local q = heap_quilltype(x)
+    return q == "dictionary" or q == "schema"
+  end
+  if t == "table" then return count_keys(x, "string") end
+  return false
+end
+
+-- Names and nesting of the heap tables, never their values: the only heap
+-- dump that diagnostics print on their own.
+local function heap_schema()
+  return INSPECT.inspect({ SCHEMA = QUILL.heap() }, { schema = true })
+end
+
+-- The heap guard's test of one value.
+function quillguard(v)
+  local t = type(v)
+  if t == "number" or t == "boolean" or isquill(t) then return end
+  warn(heap_schema())
+  error("Quillguard detected an invalid value in HEAP: type " .. t, 2)
+end
+
+-- The error exit of a failed statement. It names the failure, prints the
+-- engine's trace and the shape of the heap (names and nesting, never
+-- values, so no key material reaches the diagnostics) and raises.
+function fatal(msg)
+  pcall(function()
+    if lua_type(msg) == "string" then warn(trim(msg)) end
+    debug_traceback()
+    warn(heap_schema())
+  end)
+  error(msg or "fatal error", 0)
+end
+
 function Iam(name)
   if name then
     QUILL.assert(not WHO, "Identity already defined in WHO")
@@ -214,31 +342,6 @@ function Iam(name)
 end
 
 -- Serialisation --------------------------------------------------------------
-
--- Keys in sorted order at every level: engine values' bytes go to `octets`,
--- every key and every other leaf's text to `strings`.
-function serialize(tab)
-  if lua_type(tab) ~= "table" then error("Cannot serialize: not a table", 2) end
-  local octets, strings = { OCTET.zero(1) }, { "K" }
-  local function walk(t)
-    for k, v in sort_pairs(t) do
-      if lua_type(v) == "table" then
-        walk(v)
-      else
-        strings[#strings + 1] = tostring(k)
-        if isquill(type(v)) then
-          octets[#octets + 1] = v:octet()
-        else
-          strings[#strings + 1] = tostring(v)
-        end
-      end
-    end
-  end
-  walk(tab)
-  local res = octets[1]
-  for i = 2, #octets do res = res .. octets[i] end
-  return { octets = res, strings = table.concat(strings) }
-end
 
 function QUILL.serialize(value)
   local t = type(value)
@@ -256,6 +359,18 @@ function QUILL.serialize(value)
 end
 
 -- Parser: rules and scenarios -------------------------------------------------
+
+-- The runs of the pattern (by default, of non-space characters) in the text.
+function strtok(text, pattern)
+  if text == nil then return {} end
+  QUILL.assert(lua_type(text) == "string", "strtok error: argument is not a string")
+  local res, n = {}, 0
+  for word in string.gmatch(text, pattern or "%S+") do
+    n = n + 1
+    res[n] = word
+  end
+  return res
+end
 
 local function set_value(v)
   local n = tonumber(v)
@@ -311,7 +426,7 @@ end
 local function onrule(_, _, _, _, ctx)
   local line = ctx.msg
   local words = strtok(lower(trim((gsub(line, " +", " ")))))
-  if not apply_rule(words) then error("Rule invalid: " .. line) end
+  if not apply_rule(words) then error("Rule invalid: " .. line, 0) end
   act(line)
 end
 
@@ -400,16 +515,21 @@ local function onstatement(_, _, from, to, ctx)
     if CONF.parser.strict_match then
       debug_traceback()
       exitcode(1)
-      error("Quillscript pattern not found (" .. section .. "): " .. line)
+      local hints = require("quillscript_hints").for_unmatched(line, to, section, {
+        given = Z.given_steps, when = Z.when_steps, ["then"] = Z.then_steps, ["if"] = Z.if_steps,
+        endif = Z.endif_steps,
+      }, QUILL.normalize, lookup)
+      QUILL.fail(Z.line, line, "Quillscript pattern not found (" .. section .. ")", hints)
+      error("Quillscript pattern not found (" .. section .. "): " .. line, 0)
     end
     warn("Quillscript pattern ignored: " .. line)
     return
   end
   local hook = registry[pattern]
-  if lua_type(hook) ~= "function" then error("Quillscript function missing: " .. pattern) end
+  if lua_type(hook) ~= "function" then error("Quillscript function missing: " .. pattern, 0) end
   Z.id = Z.id + 1
   Z.AST[#Z.AST + 1] = {
-    id = Z.id, args = arguments(line), source = line,
+    id = Z.id, args = arguments(line), source = line, line = Z.line,
     section = to, from = from, to = to, hook = hook,
   }
 end
@@ -443,6 +563,44 @@ local function new_machine()
   })
 end
 
+local STARTS = "a statement begins with Given, When, Then, If, EndIf or and; settings with rule, scenarios with Scenario"
+
+-- One line through the state machine; a failure names the line.
+function QUILL:parse_line(number, raw, line, branching)
+  local prefix = parse_prefix(line)
+  if not prefix then
+    self.fail(number, line, "Invalid Quillscript line", { STARTS })
+    error("Invalid Quillscript line " .. number .. ": " .. raw, 0)
+  end
+  self.OK = true
+  exitcode(0)
+  if prefix == "if" then branching = true end
+  if branching then
+    if prefix == "when" then prefix = "whenif" elseif prefix == "then" then prefix = "thenif" end
+  end
+  if prefix == "endif" then branching = false end
+  local machine = self.machine
+  local event = "enter_" .. prefix
+  if not machine.transitions[event] then
+    self.fail(number, line, "Invalid Quillscript line", { STARTS })
+    error("Invalid Quillscript line " .. number .. ": '" .. line .. "'", 0)
+  end
+  local from = machine.current
+  local ok, res = pcall(machine[event], machine, { msg = line, Z = self })
+  if not ok then
+    local reason = self.reason(res)
+    if not self.failure then self.fail(number, line, reason) end
+    error(reason, 0)
+  end
+  if not res then
+    local plain = gsub(gsub(prefix, "^whenif$", "when"), "^thenif$", "then")
+    self.fail(number, line, "Invalid transition from: " .. from,
+      { require("quillscript_hints").transition(plain, from) })
+    error(line .. "\n    Invalid transition from: " .. machine.current, 0)
+  end
+  return branching
+end
+
 function QUILL:parse(text)
   if #text < 9 then
     warn("Quillscript text too short to parse")
@@ -450,29 +608,16 @@ function QUILL:parse(text)
   end
   text = trim(text)
   if sub(text, -1) ~= "\n" then text = text .. "\n" end
-  local machine, number, branching = self.machine, 0, false
+  local number, branching = 0, false
   for raw in string.gmatch(text, "([^\n]*)\n") do
     number = number + 1
     local line = trim(raw)
     if line ~= "" and sub(line, 1, 1) ~= "#" then
-      local prefix = parse_prefix(line)
-      if not prefix then error("Invalid Quillscript line " .. number .. ": " .. raw) end
-      self.OK = true
-      exitcode(0)
-      if prefix == "if" then branching = true end
-      if branching then
-        if prefix == "when" then prefix = "whenif" elseif prefix == "then" then prefix = "thenif" end
-      end
-      if prefix == "endif" then branching = false end
-      local event = "enter_" .. prefix
-      if not machine.transitions[event] then
-        error("Invalid Quillscript line " .. number .. ": '" .. line .. "'")
-      end
-      if not machine[event](machine, { msg = line, Z = self }) then
-        error(line .. "\n    Invalid transition from: " .. machine.current)
-      end
+      self.line = number
+      branching = self:parse_line(number, raw, line, branching)
     end
   end
+  self.line = nil
   return true
 end
 
@@ -487,6 +632,9 @@ function QUILL:begin()
   self.OK = true
   self.branch = false
   self.branch_valid = false
+  self.failure = nil
+  self.current = nil
+  self.noticed = nil
   IN, KIN, TMP, ACK, OUT, WHO = {}, {}, {}, {}, {}, nil
   self.guarded = guard_memory()
   collectgarbage("collect")
@@ -586,8 +734,10 @@ end
 local function protected(fn, ...)
   local ok, err = pcall(fn, ...)
   if not ok then
-    QUILL:trace("[!] " .. tostring(err))
-    fatal(err)
+    local reason = QUILL.reason(err)
+    QUILL:trace("[!] " .. reason)
+    QUILL.fail(nil, nil, reason)
+    fatal(reason)
   end
 end
 
@@ -639,9 +789,16 @@ function QUILL:run()
       self.OK = true
       exitcode(0)
       self:trace(x.source)
+      self.current = x
       local ok, err = pcall(x.hook, unpack(x.args))
+      self.current = nil
       if not ok or not self.OK then
-        if not ok and err ~= nil then self:trace("[!] " .. tostring(err)) end
+        local reason = "statement failed"
+        if not ok and err ~= nil then
+          reason = self.reason(err)
+          self:trace("[!] " .. reason)
+        end
+        self.fail(x.line, x.source, reason)
         fatal(x.source)
       end
       collect_when_grown(self)
@@ -657,5 +814,13 @@ function QUILL:run()
     print(OUT)
   end
 end
+
+-- The data layer belongs to the engine: the rules above read its encodings
+-- and formats, and every statement set its schemas and codecs. It is marked
+-- loaded like the statement sets, so a contract's Scenario line cannot run
+-- it again.
+local data = require('quillscript_data')
+QUILL.add_schema, QUILL.get = data.add_schema, data.get
+SCENARIOS.quillscript_data = true
 
 return QUILL

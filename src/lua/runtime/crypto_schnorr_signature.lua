@@ -2,9 +2,10 @@
 -- pairing curve: public keys are 48-byte x coordinates of points with even
 -- y, signatures 80 bytes (x of R in 48, s in 32). Loaded only on request.
 
-p = ECP.prime()
-o = ECP.order()
-G = ECP.generator()
+-- The module reads its own copies of the curve values: a script is free to
+-- reuse the short global names without changing what Sign and Verify do.
+local P_FIELD, ORDER, GENERATOR = ECP.prime(), ECP.order(), ECP.generator()
+p, o, G = P_FIELD, ORDER, GENERATOR
 
 local function x_bytes(P)
   return P:x():fixed(48)
@@ -24,8 +25,8 @@ function key_gen()
   repeat
     sk = OCTET.random(32)
     d = BIG.new(sk)
-  until d ~= BIG.new(0) and d < o
-  return { sk = sk, pk = x_bytes(G * d) }
+  until d ~= BIG.new(0) and d < ORDER
+  return { sk = sk, pk = x_bytes(GENERATOR * d) }
 end
 
 local function secret_scalar(sk)
@@ -33,35 +34,35 @@ local function secret_scalar(sk)
   assert(#sk == 32, "invalid secret key: length is not of 32B")
   local d = BIG.new(sk)
   assert(d ~= BIG.new(0), "invalid secret key, is zero")
-  assert(d < o, "invalid secret key, overflow with curve order")
+  assert(d < ORDER, "invalid secret key, overflow with curve order")
   return d
 end
 
 function pkey_gen(sk)
-  return G * secret_scalar(sk)
+  return GENERATOR * secret_scalar(sk)
 end
 
 local function challenge(r, px, m)
-  return BIG.new(hash_tag("BIP0340/challenge", r .. px .. m)) % o
+  return BIG.new(hash_tag("BIP0340/challenge", r .. px .. m)) % ORDER
 end
 
 function Sign(sk, m)
   local d = secret_scalar(sk)
-  local P = G * d
-  if has_odd_y(P) then d = o - d end
+  local P = GENERATOR * d
+  if has_odd_y(P) then d = ORDER - d end
   local px = x_bytes(P)
   local zero = BIG.new(0)
   local k
   repeat
     local a = OCTET.random(32)
     local t = d:fixed(32) ~ hash_tag("BIP0340/aux", a)
-    k = BIG.new(hash_tag("BIP0340/nonce", t .. px .. m)) % o
+    k = BIG.new(hash_tag("BIP0340/nonce", t .. px .. m)) % ORDER
   until k ~= zero
-  local R = G * k
-  if has_odd_y(R) then k = o - k end
+  local R = GENERATOR * k
+  if has_odd_y(R) then k = ORDER - k end
   local rx = x_bytes(R)
   local e = challenge(rx, px, m)
-  local s = (k + e:modmul(d, o)) % o
+  local s = (k + e:modmul(d, ORDER)) % ORDER
   local sig = rx .. s:fixed(32)
   assert(Verify(px, m, sig), "Invalid signature")
   return sig
@@ -80,10 +81,10 @@ function Verify(pk, m, sig)
   assert(P, "lifting failed")
   local r_bytes, s_bytes = sig:chop(48)
   local r, s = BIG.new(r_bytes), BIG.new(s_bytes)
-  assert(r < p, "Verification failed, r overflows p")
-  assert(s < o, "Verification failed, s overflows o")
+  assert(r < P_FIELD, "Verification failed, r overflows p")
+  assert(s < ORDER, "Verification failed, s overflows o")
   local e = challenge(r_bytes, pk, m)
-  local R = G * s - P * e
+  local R = GENERATOR * s - P * e
   assert(not R:isinf(), "Verification failed, point to infinity")
   assert(not has_odd_y(R), "Verification failed, y is odd")
   assert(R:x() == r, "Verification failed")

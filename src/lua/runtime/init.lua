@@ -1,23 +1,12 @@
 -- Start-up script of every run: turns the bare sandbox into the runtime that
--- Lua scripts and the Quillscript engine expect. A module the build does not
--- embed only draws the loader's warning, and what depends on it stays unset.
-
-local lua_type = type
+-- Lua scripts and the Quillscript engine expect. It loads the layers from the
+-- bottom up (runtime library and value types, the engine with its data
+-- layer, the statement sets) and then makes CONF from the engine's
+-- conversions. A module the build does not embed only draws the loader's
+-- warning, and what depends on it stays unset.
 
 REQUIRED = {}
 SCENARIOS = {}
-
--- The error exit of a failed statement. It names the failure, prints the
--- engine's trace and the shape of the heap (names and nesting, never
--- values, so no key material reaches the diagnostics) and raises.
-function fatal(msg)
-  pcall(function()
-    if lua_type(msg) == "string" then warn(trim(msg)) end
-    if debug_traceback then debug_traceback() end
-    warn(heap_schema())
-  end)
-  error(msg or "fatal error", 2)
-end
 
 function require_once(name)
   local cached = REQUIRED[name]
@@ -75,7 +64,6 @@ QUILLON_LICENSE_NOTICE = table.concat({
   "",
 }, "\n")
 
-load_scenario('quillscript_data')
 load_scenario('quillscript_given')
 load_scenario('quillscript_when')
 load_scenario('quillscript_hash')

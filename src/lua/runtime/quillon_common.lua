@@ -1,11 +1,13 @@
 -- Common functions of the runtime, all globals: the value-type aware `type`,
--- sorted iteration for deterministic output, and the small tree and text
--- helpers every other script uses.
+-- sorted iteration for deterministic output, the canonical serialisation,
+-- and the small tree and text helpers every other script uses. Nothing here
+-- knows the engine or its heap: the heap helpers (have, empty, isarray,
+-- isdictionary, quillguard) are the engine's.
 
 local lua_type = type
 local getmetatable, setmetatable = getmetatable, setmetatable
-local pairs, ipairs, next, error = pairs, ipairs, next, error
-local find, gsub, gmatch = string.find, string.gsub, string.gmatch
+local pairs, next, error = pairs, next, error
+local find, gsub = string.find, string.gsub
 local sort = table.sort
 
 luatype = lua_type
@@ -28,14 +30,6 @@ end
 function fif(cond, a, b)
   if cond then return a end
   return b
-end
-
--- The engine's assertion when the engine is loaded, a plain error before.
-local function engine_assert(cond, msg)
-  local quill = rawget(_G, "QUILL")
-  if quill and quill.assert then return quill.assert(cond, msg) end
-  if not cond then error(msg, 3) end
-  return cond
 end
 
 function uscore(x)
@@ -111,48 +105,29 @@ function deepmap(fun, t, ...)
   return map(fun, t, ...)
 end
 
--- The quilltype recorded for a heap object, or nil.
-local function heap_quilltype(name)
-  local ack, quill = rawget(_G, "ACK"), rawget(_G, "QUILL")
-  if lua_type(ack) ~= "table" or lua_type(ack[name]) ~= "table" then return nil end
-  local codecs = quill and quill.CODEC
-  local codec = codecs and codecs[name]
-  return codec and codec.quilltype
-end
-
--- The number of entries when every key has the wanted type, else false.
-local function count_keys(t, key_type)
-  local n = 0
-  for k in pairs(t) do
-    if lua_type(k) ~= key_type then return false end
-    n = n + 1
+-- Keys in sorted order at every level: engine values' bytes go to `octets`,
+-- every key and every other leaf's text to `strings`.
+function serialize(tab)
+  if lua_type(tab) ~= "table" then error("Cannot serialize: not a table", 2) end
+  local octets, strings = { OCTET.zero(1) }, { "K" }
+  local function walk(t)
+    for k, v in sort_pairs(t) do
+      if lua_type(v) == "table" then
+        walk(v)
+      else
+        strings[#strings + 1] = tostring(k)
+        if isquill(type(v)) then
+          octets[#octets + 1] = v:octet()
+        else
+          strings[#strings + 1] = tostring(v)
+        end
+      end
+    end
   end
-  return n
-end
-
-function isarray(x)
-  if not x then
-    warn("Argument of isarray() is nil")
-    return false
-  end
-  local t = lua_type(x)
-  if t == "string" then return heap_quilltype(x) == "array" end
-  if t == "table" then return count_keys(x, "number") end
-  return false
-end
-
-function isdictionary(x)
-  if not x then
-    warn("Argument of isdictionary() is nil")
-    return false
-  end
-  local t = lua_type(x)
-  if t == "string" then
-    local q = heap_quilltype(x)
-    return q == "dictionary" or q == "schema"
-  end
-  if t == "table" then return count_keys(x, "string") end
-  return false
+  walk(tab)
+  local res = octets[1]
+  for i = 2, #octets do res = res .. octets[i] end
+  return { octets = res, strings = table.concat(strings) }
 end
 
 function array_contains(arr, v)
@@ -181,62 +156,5 @@ function help(module)
     if lua_type(v) ~= "table" and not find(name, "^_") then
       print("class method: " .. name)
     end
-  end
-end
-
-function strtok(text, pattern)
-  if text == nil then return {} end
-  engine_assert(lua_type(text) == "string", "strtok error: argument is not a string")
-  local res, n = {}, 0
-  for word in gmatch(text, pattern or "%S+") do
-    n = n + 1
-    res[n] = word
-  end
-  return res
-end
-
--- Names and nesting of the heap tables, never their values: the only heap
--- dump that diagnostics print on their own.
-function heap_schema()
-  local quill = rawget(_G, "QUILL")
-  local heap
-  if quill and quill.heap then
-    heap = quill.heap()
-  else
-    heap = { IN = rawget(_G, "IN"), KIN = rawget(_G, "KIN"),
-             ACK = rawget(_G, "ACK"), OUT = rawget(_G, "OUT") }
-  end
-  local inspect = rawget(_G, "INSPECT")
-  if not inspect then return "(heap structure unavailable)" end
-  return inspect.inspect({ SCHEMA = heap }, { schema = true })
-end
-
-function quillguard(v)
-  local t = type(v)
-  if t == "number" or t == "boolean" or isquill(t) then return end
-  warn(heap_schema())
-  error("Quillguard detected an invalid value in HEAP: type " .. t, 2)
-end
-
--- Heap access by name; the engine may install its own, equal versions.
-function have(obj)
-  local ack = rawget(_G, "ACK") or {}
-  if lua_type(obj) == "table" then
-    local v = ack
-    for _, name in ipairs(obj) do
-      v = lua_type(v) == "table" and v[uscore(name)] or nil
-      if not v then error("Cannot find object: " .. name, 2) end
-    end
-    return v
-  end
-  local v = ack[uscore(obj)]
-  if not v then error("Cannot find object: " .. obj, 2) end
-  return v
-end
-
-function empty(name)
-  local ack = rawget(_G, "ACK")
-  if ack and ack[uscore(name)] then
-    error("Cannot overwrite existing object: " .. name, 2)
   end
 end

@@ -8,6 +8,8 @@ local tointeger = math.tointeger
 
 local stats = require_once('stats')
 
+local add_numbers = require_once('checked_numbers').add
+
 local free = QUILL.free
 
 local store = QUILL.store
@@ -159,7 +161,7 @@ end
 
 local function number_sum(list)
   local sum = 0
-  for _, v in ipairs(list) do sum = quill_add(sum, v) end
+  for _, v in ipairs(list) do sum = add_numbers(sum, v) end
   return sum
 end
 

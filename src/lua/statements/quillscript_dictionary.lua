@@ -7,6 +7,8 @@ local lua_type = luatype
 local pairs, ipairs, tostring, tonumber = pairs, ipairs, tostring, tonumber
 local tointeger = math.tointeger
 
+local add_numbers = require_once('checked_numbers').add
+
 local free = QUILL.free
 
 local store = QUILL.store
@@ -55,7 +57,7 @@ local function add(sum, v, target, collection)
   end
   if sum == nil then return v end
   if type(sum) ~= t then error("Incompatible numeric arguments", 0) end
-  if t == "number" then return quill_add(sum, v) end
+  if t == "number" then return add_numbers(sum, v) end
   return sum + v
 end
 

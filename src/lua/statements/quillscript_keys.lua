@@ -6,22 +6,7 @@ local lua_type = luatype or type
 
 local KEYS_CODEC = { name = "keys", quilltype = "schema", luatype = "table", encoding = "complex" }
 
--- secp256k1 secret keys that come from outside must be in the form this
--- system writes them: exactly 32 bytes, 1 <= k < n. Nothing is padded, cut or
--- reduced, so a key has one byte form and a short or wide input never signs.
-function checkseckey(sk, kind)
-  local t = type(sk)
-  if t ~= "quillon.octet" then
-    error("Invalid " .. kind .. " secret key: " .. t .. ", not 32 bytes", 2)
-  end
-  if #sk ~= 32 then
-    error("Invalid " .. kind .. " secret key: length " .. #sk .. ", not 32", 2)
-  end
-  if not ECDH.seccheck(sk) then
-    error("Invalid " .. kind .. " secret key: zero or not below the group order", 2)
-  end
-  return sk
-end
+local check_secret_key = require_once('secret_key_check').check
 
 local function output(v)
   return CONF.output.encoding.fun(v)
@@ -86,7 +71,7 @@ local KEY_TYPES = {
 }
 for _, kind in ipairs({ "ecdh", "bitcoin", "testnet", "ethereum" }) do
   local import = KEY_TYPES[kind].import
-  KEY_TYPES[kind].import = function(obj) return checkseckey(import(obj), kind) end
+  KEY_TYPES[kind].import = function(obj) return check_secret_key(import(obj), kind) end
 end
 
 function initkeys(kind)

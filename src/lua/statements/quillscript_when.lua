@@ -2,19 +2,18 @@
 -- copying, deleting, splitting byte strings, serialising to CBOR and JSON,
 -- integer and BIG arithmetic, and two conditions usable after If.
 --
--- Numbers are the interpreter's 32-bit integers and single-precision floats.
--- Arithmetic on them refuses a result that would wrap round or an operand
--- that a float cannot hold exactly, instead of storing a wrong number.
+-- Numbers are read and added with the checks of checked_numbers: a result
+-- that would wrap round or an operand a float cannot hold exactly fails.
 
 local lua_type = luatype
 local pairs, ipairs, tostring, tonumber = pairs, ipairs, tostring, tonumber
-local mtype, tointeger = math.type, math.tointeger
-local match, lower, byte = string.match, string.lower, string.byte
+local tointeger = math.tointeger
 
-local INT_MAX, INT_MIN = 2147483647, -2147483648
-local OVERFLOW = "Overflow of number object over 32bit signed size"
 local NUMBER_CODEC = { encoding = "number", luatype = "number", quilltype = "element" }
 local STRING_CODEC = { encoding = "string", luatype = "string", quilltype = "element" }
+
+local NUMBERS = require_once('checked_numbers')
+local NUMBER_OPS, read_number, read_in_base = NUMBERS.ops, NUMBERS.read, NUMBERS.read_in_base
 
 -- Heap helpers -----------------------------------------------------------------
 
@@ -44,117 +43,6 @@ local function member(t, key)
     if n then v = t[n] end
   end
   return v
-end
-
--- Numbers from text ------------------------------------------------------------
-
-local function digit_value(c)
-  if c >= 48 and c <= 57 then return c - 48 end
-  if c >= 97 and c <= 122 then return c - 87 end
-  if c >= 65 and c <= 90 then return c - 55 end
-  return 99
-end
-
--- An integer in the base, or nil when a character is no digit of it; a value
--- beyond 32 bits signed raises instead of wrapping round.
-local function integer_in_base(text, base)
-  local sign, digits = match(text, "^%s*([-+]?)(%w+)%s*$")
-  if not digits then return nil end
-  -- negative values accumulate downwards: INT_MIN has no positive twin
-  local negative, n = sign == "-", 0
-  for i = 1, #digits do
-    local d = digit_value(byte(digits, i))
-    if d >= base then return nil end
-    if negative then
-      -- n * base - d < INT_MIN, without computing it
-      if n < (INT_MIN + d + base - 1) // base then error(OVERFLOW, 0) end
-      n = n * base - d
-    else
-      if n > (INT_MAX - d) // base then error(OVERFLOW, 0) end
-      n = n * base + d
-    end
-  end
-  return n
-end
-
--- A number from text, or nil; integers beyond 32 bits signed raise.
-function quill_number(text)
-  if lua_type(text) == "number" then return text end
-  if lua_type(text) ~= "string" then return nil end
-  local sign, hex = match(text, "^%s*([-+]?)0[xX](%x+)%s*$")
-  if hex then return integer_in_base(sign .. hex, 16) end
-  local n = tonumber(text)
-  if n == nil then return nil end
-  if mtype(n) == "float" then
-    -- integer text that did not fit, or a float beyond the integer range
-    if not match(text, "[.eEnN]") then error(OVERFLOW, 0) end
-    if n > INT_MAX or n < INT_MIN then error(OVERFLOW, 0) end
-  end
-  return n
-end
-
--- Arithmetic -------------------------------------------------------------------
-
-local function checked_float(n)
-  if mtype(n) == "integer" and tointeger(n + 0.0) ~= n then
-    error("Loss of precision converting integer to single-precision float: " .. n, 0)
-  end
-  return n
-end
-
-local function finite(r)
-  if r ~= r or r == math.huge or r == -math.huge then
-    error("Overflow of number object over single-precision float range", 0)
-  end
-  return r
-end
-
-local function integers(a, b)
-  return mtype(a) == "integer" and mtype(b) == "integer"
-end
-
-local NUMBER_OPS = {
-  ["+"] = function(a, b)
-    if integers(a, b) then
-      local r = a + b
-      if (b > 0 and r < a) or (b < 0 and r > a) then error(OVERFLOW, 0) end
-      return r
-    end
-    return finite(checked_float(a) + checked_float(b))
-  end,
-  ["-"] = function(a, b)
-    if integers(a, b) then
-      local r = a - b
-      if (b < 0 and r < a) or (b > 0 and r > a) then error(OVERFLOW, 0) end
-      return r
-    end
-    return finite(checked_float(a) - checked_float(b))
-  end,
-  ["*"] = function(a, b)
-    if integers(a, b) then
-      if a == 0 or b == 0 then return 0 end
-      local r = a * b
-      if r // b ~= a or (a == -1 and b == INT_MIN) or (b == -1 and a == INT_MIN) then
-        error(OVERFLOW, 0)
-      end
-      return r
-    end
-    return finite(checked_float(a) * checked_float(b))
-  end,
-  ["/"] = function(a, b)
-    if b == 0 then error("Division by zero", 0) end
-    return finite(checked_float(a) / checked_float(b))
-  end,
-  ["%"] = function(a, b)
-    if b == 0 then error("Division by zero", 0) end
-    if integers(a, b) then return a % b end
-    return finite(checked_float(a) % checked_float(b))
-  end,
-}
-
--- Checked addition of two numbers, shared by the collection statements.
-function quill_add(a, b)
-  return NUMBER_OPS["+"](a, b)
 end
 
 local BIG_OPS = {
@@ -297,7 +185,7 @@ end)
 
 When("write number '' in ''", function(x, y)
   if not free(y) then return end
-  local n = quill_number(x)
+  local n = read_number(x)
   if not QUILL.assert(n ~= nil, "Cannot convert value to number: " .. x) then return end
   store(y, n, NUMBER_CODEC)
 end)
@@ -311,7 +199,7 @@ When("create the number from ''", function(x)
   elseif isquill(type(v)) then
     text = (type(v) == "quillon.octet" and v or v:octet()):string()
   end
-  local n = quill_number(text)
+  local n = read_number(text)
   if not QUILL.assert(n ~= nil, "Cannot convert object to number: " .. x) then return end
   store("number", n, NUMBER_CODEC)
 end)
@@ -320,7 +208,7 @@ When("set '' to '' as ''", function(x, y, z)
   if not free(x) then return end
   local encoding = input_encoding(z)
   if encoding.encoding == "number" then
-    local n = quill_number(y)
+    local n = read_number(y)
     if n == nil then error("Cannot convert value to number: " .. y, 0) end
     store(x, n, NUMBER_CODEC)
     return
@@ -350,7 +238,7 @@ When("set '' to '' base ''", function(x, y, z)
   if not base or base < 2 or base > 36 then
     error("Invalid numerical conversion for base: " .. z, 0)
   end
-  local n = integer_in_base(y, base)
+  local n = read_in_base(y, base)
   if n == nil then error("Invalid numerical conversion for value: " .. y, 0) end
   store(x, n, NUMBER_CODEC)
 end)

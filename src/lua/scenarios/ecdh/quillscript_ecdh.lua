@@ -12,6 +12,7 @@ local function warn_keypair()
 end
 
 local free = QUILL.free
+local check_secret_key = require_once('secret_key_check').check
 
 -- Schemas -------------------------------------------------------------------
 
@@ -25,7 +26,7 @@ local function as_given(v) return v end
 
 local function keypair_f(obj)
   local pub = QUILL.get(obj, "public_key", public_key_f, as_given)
-  local sec = checkseckey(QUILL.get(obj, "private_key"), "keypair")
+  local sec = check_secret_key(QUILL.get(obj, "private_key"), "keypair")
   QUILL.assert(pub == ECDH.pubgen(sec), "Public key does not belong to secret key in keypair")
   warn_keypair()
   return { public_key = pub, private_key = sec }
@@ -111,14 +112,14 @@ When("create the ecdh public key", function()
 end)
 
 When("create the ecdh key with secret key ''", function(name)
-  local sk = checkseckey(have(name), "ecdh")
+  local sk = check_secret_key(have(name), "ecdh")
   initkeys("ecdh")
   ECDH.pubgen(sk)
   ACK.keys.ecdh = sk
 end)
 
 When("create the keypair with secret key ''", function(name)
-  local sk = checkseckey(have(name), "keypair")
+  local sk = check_secret_key(have(name), "keypair")
   if not free("keypair") then return end
   ACK.keypair = { public_key = ECDH.pubgen(sk), private_key = sk }
   warn_keypair()

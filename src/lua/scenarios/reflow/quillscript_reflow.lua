@@ -14,12 +14,7 @@ local G2_BASE = ECP2.generator()
 ABC = CRED
 G2 = G2_BASE
 
--- Whether a statement may create the object: inside a branch a taken name
--- makes the branch false, and the statement must then stop.
-local function free(name)
-  empty(name)
-  return ACK[uscore(name)] == nil
-end
+local free = QUILL.free
 
 -- Member names in a fixed order (numbers first, then strings), so that sums
 -- and the trace of a run do not depend on the table's order.

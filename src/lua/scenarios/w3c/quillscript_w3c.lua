@@ -23,12 +23,7 @@ local function warn_keypair()
   warn("Examples: I have my 'keyring' or I create the keyring")
 end
 
--- Inside a branch a failed check only makes the branch false: the statement
--- must then stop.
-local function free(name)
-  empty(name)
-  return ACK[uscore(name)] == nil
-end
+local free = QUILL.free
 
 local function text_of(value)
   local t = type(value)

@@ -1,0 +1,66 @@
+// Internal interfaces of the host: shared by the lifecycle, configuration, output and
+// environment files. Not installed.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+
+#include "quillon.h"
+
+// The interpreter is built as C++, so its headers are included as they are.
+#include "lauxlib.h"
+#include "lua.h"
+#include "lualib.h"
+
+namespace quillon::host {
+
+// ---- Logging (logging.cpp) ----
+enum class Priority { Verbose = 2, Debug = 3, Info = 4, Warn = 5, Error = 6 };
+// One entry under `tag`, whatever the verbosity.
+void log_entry(Priority priority, const char *tag, const char *fmt, va_list ap);
+
+// A caller's buffer that takes the log lines of one call instead of standard error: always a
+// NUL-terminated text; once a line does not fit, it is cut at a character boundary and the
+// later lines are dropped.
+struct LogBuffer {
+    char *buf = nullptr;
+    size_t len = 0;
+    size_t pos = 0;
+    bool full = false;
+};
+// Sends this thread's log lines into `sink` (nullptr: back to standard error). The caller
+// keeps the buffer alive until it sets another sink.
+void set_log_buffer(LogBuffer *sink);
+
+// ---- Configuration (config.cpp) ----
+enum class PrintFamily { Sys, Stb, Mutt };
+// Process-wide: the library starts with Sys; a configuration naming "print" changes it.
+PrintFamily print_family();
+// The seed text of the run under way: 128 hex digits, or empty when none was configured.
+const char *seed_text();
+// Forgets the seed text (start of every run, and once it has been used).
+void clear_seed_text();
+
+// ---- Formatters (formatters.cpp) ----
+// Fills the four formatter fields of ctx from the process-wide choice and logs it.
+void select_formatters(quill_context *ctx);
+
+// ---- Generator (random_seed.cpp) ----
+// Seeds and returns the run's generator (see rng_alloc in random_seed.cpp); NULL on failure,
+// with the reason logged.
+void *rng_alloc(quill_context *ctx);
+void rng_free(void *generator);
+
+// ---- Environment (environment.cpp) ----
+// The trimmed standard libraries, each also set as a global.
+void open_libraries(lua_State *L);
+// Registers parse_prefix, strcasecmp, trim, trimq and jsontok (text_helpers.cpp).
+void add_parse_functions(lua_State *L);
+
+}  // namespace quillon::host
+
+extern "C" {
+// Sets EXITCODE to 1 and raises the value on top of the stack, unchanged.
+int lua_fatal(lua_State *L);
+}
