@@ -6,23 +6,12 @@
 #include <string>
 #include <unistd.h>
 
+#include "harness.h"
 #include "quillon.h"
 
-namespace {
+using namespace benchharness;
 
-// The run's log goes to standard error; keep it out of the figures.
-struct QuietStderr {
-    QuietStderr() : saved(dup(2)) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        close(null);
-    }
-    ~QuietStderr() {
-        dup2(saved, 2);
-        close(saved);
-    }
-    int saved;
-};
+namespace {
 
 // Statements with arguments for the parser to match, and a contract of 500 statement
 // lines cycling through them and the debug statements.
@@ -62,7 +51,7 @@ const char kParse[] =
     "if not ok then exitcode(1) error(err) end";
 
 void BM_Parse500Lines(benchmark::State &state) {
-    QuietStderr quiet;
+    Quiet quiet;
     quill_context *ctx = quill_init("verbose=0", nullptr, nullptr);
     if (!ctx || quill_exec_script(ctx, kSetup) != 0) {
         state.SkipWithError("set-up failed");
@@ -81,7 +70,7 @@ void BM_Parse500Lines(benchmark::State &state) {
 BENCHMARK(BM_Parse500Lines)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 void BM_EngineReset(benchmark::State &state) {
-    QuietStderr quiet;
+    Quiet quiet;
     quill_context *ctx = quill_init("verbose=0", nullptr, nullptr);
     for (auto _ : state) {
         if (quill_exec_script(ctx, "QUILL:begin()") != 0) {
@@ -96,7 +85,7 @@ BENCHMARK(BM_EngineReset)->Unit(benchmark::kMicrosecond)->Repetitions(10)->Repor
 // Three statements from contract text to JSON in a caller's buffer, through one exported
 // entry point: start-up, parse, run, print, teardown.
 void BM_WholeRunThreeStatements(benchmark::State &state) {
-    QuietStderr quiet;
+    Quiet quiet;
     std::string script = "rule check version 2.0.0\nGiven trace\nWhen trace\nThen trace\n";
     std::string conf = "verbose=0";
     char out[4096], err[4096];
