@@ -6,18 +6,25 @@ FUZZ_BUILD ?= build-fuzz
 JOBS      ?= $(shell nproc)
 PREFIX    ?= /usr/local
 CMAKE_FLAGS ?=
+# `make install PYTHON_PREFIX=/usr/local` also installs the Python package, for Debian's python3,
+# into PYTHON_PREFIX/lib/python3.X/dist-packages.
+PYTHON    ?= /usr/bin/python3
+PYTHON_PREFIX ?=
 
-.PHONY: all build build-asan run test check check-asan bench install fuzz clean
+.PHONY: all build build-asan run test check check-asan bench install install-python fuzz clean
 
 all: build
 
+# The normal build treats warnings as errors (CI runs it); a build folder configured before
+# that is switched over on its next build.
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DQUILLON_WERROR=ON $(CMAKE_FLAGS)
 
 $(SAN_BUILD)/build.ninja:
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON -DQUILLON_BENCH=OFF $(CMAKE_FLAGS)
 
 build: $(BUILD)/build.ninja
+	@grep -q '^QUILLON_WERROR:BOOL=ON$$' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DQUILLON_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: $(SAN_BUILD)/build.ninja
@@ -48,6 +55,13 @@ fuzz:
 
 install: build
 	cmake --install $(BUILD)
+	$(if $(PYTHON_PREFIX),$(MAKE) install-python)
+
+install-python:
+	@[ -n "$(PYTHON_PREFIX)" ] || { echo "install-python: set PYTHON_PREFIX" >&2; exit 2; }
+	$(PYTHON) -m pip install -q --no-build-isolation --no-deps --no-index --upgrade \
+	  --root-user-action=ignore --target "$$($(PYTHON) -c 'import sys; print("$(PYTHON_PREFIX)/lib/python%d.%d/dist-packages" % sys.version_info[:2])')" ./python
+	rm -rf python/build python/quillon.egg-info
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

@@ -2,7 +2,8 @@
 //
 // The buffered pair hands the whole result to the caller or nothing: the output buffer is a
 // NUL-terminated text from the start, a run whose output did not fit fails, and a failed run
-// leaves it empty.
+// leaves it empty. An error buffer, when given, takes the call's log lines (the text standard
+// error would have shown) from the first one on, so a host learns why a run failed.
 #include <algorithm>
 #include <cstring>
 
@@ -40,17 +41,62 @@ void wipe_output(const Buffers &buffers, size_t written) {
     std::memset(buffers.out, 0, std::min(written + 1, buffers.out_len));
 }
 
-bool truncated(const quill_context *ctx, const Buffers *buffers) {
-    if (!buffers || !ctx->stdout_full) return false;
-    error(nullptr, "Output truncated, run failed: the result does not fit in the output buffer of %zu bytes",
-          ctx->stdout_len);
+// Output cut by the buffer, or lost on the way to standard output (already logged then).
+bool output_incomplete(const quill_context *ctx, const Buffers *buffers) {
+    if (!ctx->stdout_full) return false;
+    if (buffers)
+        error(nullptr, "Output truncated, run failed: the result does not fit in the output buffer of %zu bytes",
+              ctx->stdout_len);
     if (EXITCODE == 0) EXITCODE = 1;
     return true;
 }
 
+// The engine's account of a failed contract ("line 4: <statement>: <reason>"), read without
+// metamethods and under a protected call.
+int push_failure(lua_State *L) {
+    lua_pushglobaltable(L);
+    lua_pushliteral(L, "QUILL");
+    if (lua_rawget(L, -2) != LUA_TTABLE) return 0;
+    lua_pushliteral(L, "failure");
+    if (lua_rawget(L, -2) != LUA_TSTRING) return 0;
+    return 1;
+}
+
+// Logged after every other line of the failure, so that it is the one a person reads first.
+void log_failure(quill_context *ctx) {
+    lua_State *L = ctx->lua;
+    int top = lua_gettop(L);
+    lua_pushcfunction(L, push_failure);
+    if (lua_pcall(L, 0, 1, 0) == LUA_OK && lua_type(L, -1) == LUA_TSTRING)
+        error(nullptr, "%s", lua_tostring(L, -1));
+    lua_settop(L, top);
+}
+
+// The call's log lines go to the caller's error buffer while it lasts.
+class LogCapture {
+public:
+    explicit LogCapture(const Buffers *buffers) {
+        if (!buffers || !buffers->err || !buffers->err_len) return;
+        sink_.buf = buffers->err;
+        sink_.len = buffers->err_len;
+        quillon::host::set_log_buffer(&sink_);
+        active_ = true;
+    }
+    ~LogCapture() {
+        if (active_) quillon::host::set_log_buffer(nullptr);
+    }
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+private:
+    quillon::host::LogBuffer sink_;
+    bool active_ = false;
+};
+
 int run(Kind kind, const char *entry, const char *script, const char *conf, const char *keys,
         const char *data, const Buffers *buffers) {
     clear_output(buffers);
+    LogCapture capture(buffers);
     if (!script) {
         error(nullptr, "NULL string as script for %s()", entry);
         return 1;
@@ -67,8 +113,9 @@ int run(Kind kind, const char *entry, const char *script, const char *conf, cons
     char stand_in[1] = {'\0'};
     if (buffers) attach(ctx, *buffers, stand_in);
     int result = kind == Kind::Lua ? quill_exec_script(ctx, script) : quill_exec_quillscript(ctx, script);
-    if (truncated(ctx, buffers) || result != 0) {
+    if (output_incomplete(ctx, buffers) || result != 0) {
         error(nullptr, "Error detected. Execution aborted.");
+        if (kind == Kind::Quillscript) log_failure(ctx);
         if (buffers) wipe_output(*buffers, ctx->stdout_pos);
         quill_teardown(ctx);
         return 1;

@@ -1,7 +1,9 @@
-// Leveled logging. Without the platform log, each entry goes to standard error as one line
-// with the tag and the priority letter, e.g. "QUILL[W] text".
+// Leveled logging. Without the platform log, each entry goes to standard error with the tag
+// and the level's letter before every line of it, e.g. "QUILL[W] text". The letters name our
+// levels: E error, W warning, N notice, A action, D debug.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,13 +31,69 @@ char priority_letter(Priority p) {
     switch (p) {
         case Priority::Error: return 'E';
         case Priority::Warn: return 'W';
-        case Priority::Info: return 'I';
-        case Priority::Debug: return 'D';
-        default: return 'V';
+        case Priority::Info: return 'N';
+        case Priority::Debug: return 'A';
+        default: return 'D';
     }
 }
 
+thread_local LogBuffer *t_log_buffer = nullptr;
+
+// Where a cut must fall so that no UTF-8 sequence is left half written.
+size_t utf8_boundary(const char *text, size_t n) {
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) n--;
+    return n;
+}
+
+void append_line(LogBuffer &b, const char *line, size_t n) {
+    if (b.full || b.len == 0) return;
+    size_t room = b.len - b.pos - 1;
+    if (n > room) {
+        n = utf8_boundary(line, room);
+        b.full = true;
+    }
+    std::memcpy(b.buf + b.pos, line, n);
+    b.pos += n;
+    b.buf[b.pos] = '\0';
+}
+
+// Every line of the text gets the prefix, so a multi-line message cannot pass for lines of
+// its own; the entry is written with one call.
+void write_prefixed(const char *tag, char letter, const char *text, size_t len) {
+    char prefix[32];
+    int plen = std::snprintf(prefix, sizeof prefix, "%s[%c] ", tag, letter);
+    if (plen < 0 || static_cast<size_t>(plen) >= sizeof prefix) return;
+    size_t lines = 1;
+    for (size_t i = 0; i < len; i++)
+        if (text[i] == '\n') lines++;
+    size_t size = len + lines * (static_cast<size_t>(plen) + 1);
+    char *out = static_cast<char *>(std::malloc(size));
+    if (!out) return;
+    size_t at = 0, from = 0;
+    for (size_t i = 0; i <= len; i++) {
+        if (i < len && text[i] != '\n') continue;
+        std::memcpy(out + at, prefix, static_cast<size_t>(plen));
+        at += static_cast<size_t>(plen);
+        std::memcpy(out + at, text + from, i - from);
+        at += i - from;
+        out[at++] = '\n';
+        from = i + 1;
+    }
+    if (LogBuffer *sink = t_log_buffer) {
+        append_line(*sink, out, at);
+    } else {
+        std::fwrite(out, 1, at, stderr);
+        std::fflush(stderr);
+    }
+    std::free(out);
+}
+
 }  // namespace
+
+void set_log_buffer(LogBuffer *sink) {
+    if (sink && sink->buf && sink->len) sink->buf[sink->pos] = '\0';
+    t_log_buffer = sink;
+}
 
 // Formatted in full first, so that an entry is written with one call and never interleaved.
 // An entry is one line: a newline that ends the text is not repeated.
@@ -60,7 +118,7 @@ void log_entry(Priority p, const char *tag, const char *fmt, va_list ap) {
         }
     }
     int len = n > 0 && text[n - 1] == '\n' ? n - 1 : n;
-    std::fprintf(stderr, "%s[%c] %.*s\n", tag, priority_letter(p), len, text);
+    write_prefixed(tag, priority_letter(p), text, static_cast<size_t>(len));
     std::free(heap);
 }
 
@@ -111,7 +169,8 @@ extern "C" int lerror(lua_State *L, const char *fmt, ...) {
         lua_pushstring(L, n < 0 ? fmt : stack);
     }
     lua_concat(L, 2);
-    return lua_error(L);
+    lua_error(L);
+    __builtin_unreachable();  // lua_error unwinds to the protected call
 }
 
 extern "C" void set_color(int) {}
