@@ -108,7 +108,7 @@ BENCHMARK(BM_WholeRunThreeStatements)->Unit(benchmark::kMicrosecond)->Repetition
 // N Given statements, each reading one string from DATA, with the heap guard on or off: the
 // cost per statement should not grow with the number of objects already in the heap.
 void BM_GivenStatements(benchmark::State &state) {
-    QuietStderr quiet;
+    Quiet quiet;
     int n = static_cast<int>(state.range(0));
     std::string script = "rule check version 2.0.0\n", data = "{";
     if (state.range(1)) script += "rule set heapguard true\n";
