@@ -94,6 +94,8 @@ static int push_false(lua_State *L) {
     return 1;
 }
 
+// A predicate: true when the text, at least `shortest` characters long, is valid in the
+// encoding that `valid` tests.
 static int predicate(lua_State *L, int (*valid)(const char *), size_t shortest, const char *encoding) {
     size_t len = 0;
     const char *text = text_arg(L, 1, &len);
@@ -139,9 +141,7 @@ octet *o_new(lua_State *L, int size) {
 
 octet *o_test(lua_State *L, int index) { return static_cast<octet *>(luaL_testudata(L, index, OCTET_CLASS)); }
 
-octet *o_dup(lua_State *L, const octet *o) {
-    return push_bytes(L, o->val, o->len, grown_capacity(o->len));
-}
+octet *o_dup(lua_State *L, const octet *o) { return push_bytes(L, o->val, o->len, grown_capacity(o->len)); }
 
 octet *push_buffer_to_octet(lua_State *L, const char *bytes, size_t count) {
     octet *o = new_sized(L, count);
@@ -763,7 +763,8 @@ static int loctet_to_base64(lua_State *L) {
     if (!o) return 1;
     size_t size = static_cast<size_t>(B64encoded_len(o->len));
     luaL_Buffer b;
-    base64_encode(luaL_buffinitsize(L, &b, size), reinterpret_cast<const uint8_t *>(o->val), static_cast<size_t>(o->len));
+    base64_encode(luaL_buffinitsize(L, &b, size), reinterpret_cast<const uint8_t *>(o->val),
+                  static_cast<size_t>(o->len));
     luaL_pushresultsize(&b, size - 1);
     return 1;
 }
