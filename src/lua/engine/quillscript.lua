@@ -147,10 +147,9 @@ end
 -- debug lines.
 function QUILL.reason(err)
   local text = tostring(err)
-  local bare = text
+  local bare = gsub(text, '%[string "[^"]*"%]:%d+: ', "")
   repeat
     local before = bare
-    bare = gsub(bare, '^%[string "[^"]*"%]:%d+: ', "")
     bare = gsub(bare, "^[%w_%.]+:%d+: ", "")
   until bare == before
   if bare ~= text then xxx(text, 3) end
@@ -427,7 +426,10 @@ end
 local function onrule(_, _, _, _, ctx)
   local line = ctx.msg
   local words = strtok(lower(trim((gsub(line, " +", " ")))))
-  if not apply_rule(words) then error("Rule invalid: " .. line, 0) end
+  if not apply_rule(words) then
+    QUILL.fail(ctx.Z.line, line, "Rule invalid", { require("parse_hints").RULES })
+    error("Rule invalid: " .. line, 0)
+  end
   act(line)
 end
 
@@ -436,7 +438,9 @@ local function onscenario(_, _, _, _, ctx)
   local words = strtok(head)
   local name = words[2]
   if not name then return end
-  load_scenario("quillscript_" .. trimq(name))
+  if not load_scenario("quillscript_" .. trimq(name)) then
+    ctx.Z.missing_scenarios[#ctx.Z.missing_scenarios + 1] = trimq(name)
+  end
   ctx.Z:trace("Scenario " .. name)
 end
 
@@ -534,10 +538,13 @@ local function onstatement(_, _, from, to, ctx)
     if CONF.parser.strict_match then
       debug_traceback()
       exitcode(1)
-      local hints = require("quillscript_hints").for_unmatched(line, to, section, {
+      local hints = require("parse_hints").for_unmatched(line, to, section, {
         given = Z.given_steps, when = Z.when_steps, ["then"] = Z.then_steps, ["if"] = Z.if_steps,
         endif = Z.endif_steps,
       }, QUILL.normalize, lookup)
+      for _, name in ipairs(Z.missing_scenarios) do
+        hints[#hints + 1] = "there is no scenario '" .. name .. "'"
+      end
       QUILL.fail(Z.line, line, "Quillscript pattern not found (" .. section .. ")", hints)
       error("Quillscript pattern not found (" .. section .. "): " .. line, 0)
     end
@@ -614,7 +621,7 @@ function QUILL:parse_line(number, raw, line, branching)
   if not res then
     local plain = gsub(gsub(prefix, "^whenif$", "when"), "^thenif$", "then")
     self.fail(number, line, "Invalid transition from: " .. from,
-      { require("quillscript_hints").transition(plain, from) })
+      { require("parse_hints").transition(plain, from) })
     error(line .. "\n    Invalid transition from: " .. machine.current, 0)
   end
   return branching
@@ -652,6 +659,7 @@ function QUILL:begin()
   self.branch = false
   self.branch_valid = false
   self.failure = nil
+  self.missing_scenarios = {}
   self.current = nil
   self.noticed = nil
   IN, KIN, TMP, ACK, OUT, WHO = {}, {}, {}, {}, {}, nil
