@@ -47,6 +47,7 @@ test: check check-asan
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
 	@echo "== whole process"; scripts/time-cli $(BUILD)/cli/quillon
+	@echo "== peak memory"; bench/octet_appends_memory.sh $(BUILD)/cli/quillon; bench/examples_peak_memory.sh $(BUILD)/cli/quillon
 	@echo "== python"; QUILLON_LIBRARY=$(BUILD)/src/libquillon.so PYTHONPATH=python $(PYTHON) bench/python_throughput.py
 
 fuzz:
