@@ -67,6 +67,10 @@ fuzz:
 wasm: $(WASM_BUILD)/build.ninja
 	$(WASM_ENV) cmake --build $(WASM_BUILD) -j $(JOBS)
 
+# The package's own tests under Node.
+test-wasm: wasm
+	QUILLON_JS_PACKAGE=$(CURDIR)/$(WASM_BUILD)/js/package node --test js/test/
+
 install: build
 	cmake --install $(BUILD)
 	$(if $(PYTHON_PREFIX),$(MAKE) install-python)
