@@ -42,7 +42,7 @@ bool read_file(const std::string &path, std::string &text) {
     return true;
 }
 
-using Entry = int (*)(char *, char *, char *, char *, char *, size_t, char *, size_t);
+using Entry = int (*)(const char *, const char *, const char *, const char *, char *, size_t, char *, size_t);
 
 // One run through the C API; false when it fails. Empty inputs are passed as none.
 bool exec(Entry entry, std::string script, std::string keys, std::string data, std::string &out) {

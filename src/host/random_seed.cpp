@@ -28,7 +28,7 @@ EM_JS(int, web_crypto_fill, (uint8_t * dst, uint32_t n), {
     return 0;
 });
 
-extern "C" int randombytes(void *dst, uint64_t n) {
+extern "C" int quill_randombytes(void *dst, uint64_t n) {
     if (n > UINT32_MAX) {
         errno = EINVAL;
         return -1;
@@ -42,7 +42,7 @@ extern "C" int randombytes(void *dst, uint64_t n) {
 #else
 #include <sys/random.h>
 
-extern "C" int randombytes(void *dst, uint64_t n) {
+extern "C" int quill_randombytes(void *dst, uint64_t n) {
     constexpr uint64_t kMaxRequest = 33554431;  // 2^25 - 1, getrandom's limit for one call
     auto *p = static_cast<uint8_t *>(dst);
     while (n > 0) {
@@ -74,7 +74,7 @@ void *rng_alloc(quill_context *ctx) {
     if (ctx->random_external) {
         act(nullptr, "Random seed is external, deterministic execution");
     } else {
-        if (randombytes(ctx->random_seed, 60) != 0) {
+        if (quill_randombytes(ctx->random_seed, 60) != 0) {
             error(nullptr, "%s: cannot read the system's entropy source: %s", "rng_alloc",
                   std::strerror(errno));
             std::memset(ctx->random_seed, 0, sizeof ctx->random_seed);

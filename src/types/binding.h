@@ -1,7 +1,8 @@
 // What every value-type binding needs, and no more: the interpreter's C API, the log
-// functions and lerror, and class registration (quill_add_class), all from the public header.
+// functions (under their short names) and lerror, and class registration (quill_add_class).
 #pragma once
 
+#include "host/log.h"
 #include "quillon.h"
 
 // The interpreter is built as C++, so its headers are included as they are.
