@@ -72,6 +72,11 @@ wasm: $(WASM_BUILD)/build.ninja
 test-wasm: wasm
 	QUILLON_JS_PACKAGE=$(CURDIR)/$(WASM_BUILD)/js/package node --test js/test/
 
+# The wasm build in Node beside mcl-wasm and @noble/curves (installed by scripts/setup-wasm).
+bench-wasm: wasm
+	@ls -l $(WASM_BUILD)/js/quillon_core.wasm
+	QUILLON_JS_PACKAGE=$(CURDIR)/$(WASM_BUILD)/js/package node bench/wasm/compare.mjs
+
 install: build
 	cmake --install $(BUILD)
 	$(if $(PYTHON_PREFIX),$(MAKE) install-python)
