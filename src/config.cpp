@@ -1,5 +1,5 @@
-// The configuration string: verbosity, colour, random seed and printf family, read once at
-// the start of a run with the stb C lexer set up as this small language's tokenizer.
+// The configuration string: verbosity, colour, random seed, printf family and run limits,
+// read once at the start of a run with the stb C lexer set up as this small language's tokenizer.
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -57,16 +57,21 @@ constexpr size_t kWordArea = 512;
 constexpr size_t kSeedWordLength = 132;  // "hex:" and 128 digits
 constexpr unsigned kSeedBytes = 64;
 
-PrintFamily g_print_family = PrintFamily::Sys;
-char g_seed_text[2 * kSeedBytes + 1] = {0};
+// Per thread: runs on different threads never see each other's configuration. The formatter
+// choice stays in force for the thread's later runs.
+thread_local PrintFamily g_print_family = PrintFamily::Sys;
+thread_local char g_seed_text[2 * kSeedBytes + 1] = {0};
+thread_local Limits g_limits;
 
-enum class Key { None, Verbosity, Color, Seed, Print };
+enum class Key { None, Verbosity, Color, Seed, Print, MaxMem, MaxSteps };
 
 Key key_of(const char *word) {
     if (!strcasecmp(word, "debug") || !strcasecmp(word, "verbose")) return Key::Verbosity;
     if (!strcasecmp(word, "color")) return Key::Color;
     if (!strcasecmp(word, "rngseed")) return Key::Seed;
     if (!strcasecmp(word, "print")) return Key::Print;
+    if (!strcasecmp(word, "maxmem")) return Key::MaxMem;
+    if (!strcasecmp(word, "maxsteps")) return Key::MaxSteps;
     return Key::None;
 }
 
@@ -136,7 +141,24 @@ bool take_word(const char *word, size_t len, Key &key) {
     }
 }
 
+// A limit is a positive integer; the lexer caps larger numbers at LONG_MAX, which is then the
+// limit (far beyond any run).
+bool take_limit(long value, Key key) {
+    const char *name = key == Key::MaxMem ? "maxmem" : "maxsteps";
+    if (value <= 0) {
+        error(nullptr, "Invalid %s: %ld (must be a positive integer)", name, value);
+        return false;
+    }
+    (key == Key::MaxMem ? g_limits.max_kib : g_limits.max_steps) = static_cast<uint64_t>(value);
+    return true;
+}
+
 bool take_integer(quill_context *ctx, long value, Key &key) {
+    if (key == Key::MaxMem || key == Key::MaxSteps) {
+        if (take_limit(value, key)) return true;
+        key = Key::None;
+        return false;
+    }
     int n = value > INT_MAX ? INT_MAX : static_cast<int>(value);
     if (key == Key::Color) {
         set_color(n);
@@ -156,6 +178,8 @@ bool take_integer(quill_context *ctx, long value, Key &key) {
 PrintFamily print_family() { return g_print_family; }
 const char *seed_text() { return g_seed_text; }
 void clear_seed_text() { std::memset(g_seed_text, 0, sizeof g_seed_text); }
+Limits &configured_limits() { return g_limits; }
+void clear_configured_limits() { g_limits = Limits{}; }
 
 }  // namespace quillon::host
 

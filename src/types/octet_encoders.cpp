@@ -59,6 +59,8 @@ int to_base58(lua_State *L) {
     const octet *o = nonempty_arg(L);
     if (!o) return 1;
     if (o->len < 3) return lerror(L, "base58 cannot encode octets smaller than 3 bytes");
+    if (o->len > kLongestBase58)
+        return lerror(L, "base58 cannot encode octets larger than %d bytes", kLongestBase58);
     size_t room = 2 * static_cast<size_t>(o->len);
     auto *text = static_cast<char *>(lua_newuserdata(L, room));
     size_t got = room;

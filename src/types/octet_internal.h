@@ -22,6 +22,10 @@ octet *push_bytes(lua_State *L, const void *bytes, int count, int capacity);
 // int); every reader's own bound is far below it.
 constexpr size_t kLongestText = 0x1fffffff;
 
+// Base58 is for keys and addresses, and its conversion is quadratic: longer values are
+// refused. The longest text of this many bytes has 1399 characters.
+constexpr int kLongestBase58 = 1024;
+
 // A number argument truncated toward zero (`fallback` when absent); the interpreter's
 // bad-argument error for anything that is not a number.
 int truncated_arg(lua_State *L, int index, int fallback);

@@ -25,6 +25,18 @@ const char *measurable(const char *text, size_t len) {
     return len <= kLongestText && !has_zero_byte(text, len) ? text : nullptr;
 }
 
+// What a valid base64 text (a multiple of 4 characters) can decode to: three bytes a group,
+// less the one or two that the pad characters of the last group stand for.
+size_t base64_room(const char *text, size_t len) {
+    size_t pads = 0;
+    while (pads < 2 && pads < len && text[len - 1 - pads] == '=') pads++;
+    return len / 4 * 3 - pads;
+}
+
+// Base58 values are keys and addresses; the conversion is quadratic in their length, so
+// longer values are refused rather than converted slowly.
+constexpr size_t kLongestBase58Text = 1400;  // enough for the text of kLongestBase58 bytes
+
 int push_false(lua_State *L) {
     lua_pushboolean(L, 0);
     return 1;
@@ -79,7 +91,7 @@ int from_base64(lua_State *L) {
     if (!text) return luaL_argerror(L, 1, "base64 string expected");
     if (len <= kLongestText && (!measurable(text, len) || !is_base64(text)))
         return lerror(L, "base64 string contains invalid characters");
-    octet *o = new_sized(L, 3 * len);
+    octet *o = new_sized(L, base64_room(text, len));
     OCT_frombase64(o, text);
     return 1;
 }
@@ -99,7 +111,9 @@ int from_base58(lua_State *L) {
     size_t len = 0;
     const char *text = text_arg(L, 1, &len);
     if (!text) return luaL_argerror(L, 1, "base58 string expected");
-    if (len <= kLongestText && (len == 0 || !measurable(text, len) || !is_base58(text)))
+    if (len > kLongestBase58Text)
+        return lerror(L, "base58 string too long: %zu characters (max %zu)", len, kLongestBase58Text);
+    if (len == 0 || !measurable(text, len) || !is_base58(text))
         return lerror(L, "base58 string contains invalid characters");
     // The usual reservation is too small for texts with many leading "1"s; the decoder then
     // says how much is enough, and the conversion runs once more in that room.

@@ -55,6 +55,13 @@ TEST(Config, Table) {
         {"rngseed=abc:" + kDigits, 0, 2, "Invalid rngseed data prefix (must be hex:)"},
         {"rngseed=hex:" + kDigits.substr(0, 127) + "g", 0, 2, "Invalid rngseed data (must be 128 hexadecimal digits)"},
         {"rngseed=hex:" + kDigits.substr(0, 60) + "_" + kDigits.substr(61), 0, 2, "Invalid rngseed data"},
+        {"maxmem=4096,maxsteps=1000000", 1, 2, ""},
+        {"MAXSTEPS 5 maxmem=99999999999999999999", 1, 2, ""},
+        {"maxmem=0", 0, 2, "Invalid maxmem: 0 (must be a positive integer)"},
+        {"maxsteps=0", 0, 2, "Invalid maxsteps: 0 (must be a positive integer)"},
+        {"maxsteps=-5", 0, 2, "quill_conf_parse: Invalid string in configuration: -"},
+        {"maxmem=lots", 0, 2, "Invalid configuration: lots"},
+        {"maxsteps=1.5", 0, 2, "quill_conf_parse: Invalid string in configuration: ."},
         {"verbose=" + std::string(511, 'x'), 0, 2, "Invalid configuration: xxx"},
         {"verbose=" + std::string(512, 'x'), 0, 2, "quill_conf_parse: error parsing configuration: verbose=xxx"},
     };
