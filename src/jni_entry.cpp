@@ -9,6 +9,8 @@
 #include <jni.h>
 
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,9 +19,18 @@
 namespace {
 
 constexpr size_t kArea = 1024000;
-// Allocated once for the life of the process; one run at a time.
-char g_output[kArea];
-char g_errors[kArea];
+
+// The output and error areas of the calling thread, allocated at its first call and kept for
+// its life: threads of the JVM may run machines at once.
+struct Areas {
+    std::unique_ptr<char[]> output{new (std::nothrow) char[kArea]};
+    std::unique_ptr<char[]> errors{new (std::nothrow) char[kArea]};
+};
+
+Areas *thread_areas() {
+    thread_local Areas areas;
+    return areas.output && areas.errors ? &areas : nullptr;
+}
 
 void put_utf8(std::string &out, uint32_t cp) {
     if (cp < 0x80) {
@@ -103,15 +114,21 @@ using Entry = int (*)(char *, char *, char *, char *, char *, size_t, char *, si
 
 jstring run(JNIEnv *env, Entry entry, jstring script, jstring conf, jstring keys, jstring data) {
     std::string s = utf8_of(env, script), c = utf8_of(env, conf), k = utf8_of(env, keys), d = utf8_of(env, data);
-    g_output[0] = '\0';
-    g_errors[0] = '\0';
+    Areas *areas = thread_areas();
+    if (!areas) {
+        error(nullptr, "Java entry: cannot allocate the output areas");
+        return env->NewStringUTF("");
+    }
+    char *output = areas->output.get(), *errors = areas->errors.get();
+    output[0] = '\0';
+    errors[0] = '\0';
     if (has_zero_character(s, "script") || has_zero_character(c, "configuration") ||
         has_zero_character(k, "KEYS") || has_zero_character(d, "DATA"))
         return env->NewStringUTF("");
     // A failed run returns an empty text, never part of a result.
-    if (entry(s.data(), c.data(), k.data(), d.data(), g_output, kArea, g_errors, kArea) != 0) g_output[0] = '\0';
-    if (g_errors[0]) std::fprintf(stderr, "Quillon/stderr[W] %s\n", g_errors);
-    std::vector<jchar> text = utf16_of(g_output);
+    if (entry(s.data(), c.data(), k.data(), d.data(), output, kArea, errors, kArea) != 0) output[0] = '\0';
+    if (errors[0]) std::fprintf(stderr, "Quillon/stderr[W] %s\n", errors);
+    std::vector<jchar> text = utf16_of(output);
     return env->NewString(text.data(), static_cast<jsize>(text.size()));
 }
 
