@@ -351,6 +351,7 @@ extern "C" void quill_teardown(quill_context *ctx) {
             EXITCODE = 1;
         }
         lua_close(ctx->lua);
+        ctx->lua = nullptr;
     }
     // A finaliser stopped by a limit fails the run, as one that raises does.
     if (report_exceeded(*run_of(ctx))) EXITCODE = 1;
