@@ -2,7 +2,7 @@
 # '|'-separated list SOURCES (Lua text, or its precompiled chunk), named after the file.
 # Run by the build as `cmake -P`.
 set(_out "// Generated from src/lua/*.lua by cmake/embed_lua.cmake. Do not edit.\n")
-string(APPEND _out "#include \"extensions.h\"\n\nnamespace {\n")
+string(APPEND _out "#include \"host/extensions.h\"\n\nnamespace {\n")
 set(_table "")
 set(_i 0)
 string(REPLACE "|" ";" SOURCES "${SOURCES}")

@@ -48,8 +48,8 @@ struct Reader {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) {
-        const int rc = verify_digest(data, size, data, size, data, size, data, size);
-        check(rc == kError || rc == kInvalidSignature);
+        const Status rc = verify_digest(data, size, data, size, data, size, data, size);
+        check(rc == Status::error || rc == Status::invalid_signature);
         return 0;
     }
     Reader in{data + 4, size - 4};
@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t r_len = in.take(data[2] % 40, r);
     const size_t s_len = in.take(data[3] % 40, s);
 
-    const int rc = verify_digest(key, key_len, digest, digest_len, r, r_len, s, s_len);
-    check(rc == kOk || rc == kError || rc == kInvalidSignature);
+    const Status rc = verify_digest(key, key_len, digest, digest_len, r, r_len, s, s_len);
+    check(rc == Status::ok || rc == Status::error || rc == Status::invalid_signature);
 
     // Sign the digest with a secret and nonce from the input.
     uint8_t secret[32] = {0}, nonce[32] = {0};
@@ -69,18 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     secret[0] ^= 0x5a;
     Signature sig;
     uint8_t y[32];
-    if (sign_digest_with_nonce(nonce, 32, secret, 32, digest, digest_len, sig, y) != kOk) return 0;
+    if (sign_digest_with_nonce(nonce, 32, secret, 32, digest, digest_len, sig, y) != Status::ok) return 0;
     uint8_t reduced[32], pub[65];
-    if (public_from_secret(secret, 32, reduced, pub) != kOk) return 0;
-    check(verify_digest(pub, 65, digest, digest_len, sig.r, 32, sig.s, 32) == kOk);
+    if (public_from_secret(secret, 32, reduced, pub) != Status::ok) return 0;
+    check(verify_digest(pub, 65, digest, digest_len, sig.r, 32, sig.s, 32) == Status::ok);
     uint8_t other_s[32];
     negate(sig.s, other_s);
-    check(verify_digest(pub, 65, digest, digest_len, sig.r, 32, other_s, 32) == kOk);
+    check(verify_digest(pub, 65, digest, digest_len, sig.r, 32, other_s, 32) == Status::ok);
     if (digest_len >= 32) {
         uint8_t changed[32];
         std::memcpy(changed, digest, 32);
         changed[31] ^= 0x01;
-        check(verify_digest(pub, 65, changed, 32, sig.r, 32, sig.s, 32) == kInvalidSignature);
+        check(verify_digest(pub, 65, changed, 32, sig.r, 32, sig.s, 32) == Status::invalid_signature);
     }
     return 0;
 }

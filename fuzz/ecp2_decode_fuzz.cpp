@@ -12,7 +12,7 @@ using namespace quillon::crypto;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> in(data, data + size);
     Ecp2 p;
-    if (!ecp2_from_bytes(p, in.data(), in.size())) return 0;
+    if (ecp2_from_bytes(p, in.data(), in.size()) != Status::ok) return 0;
     if (!ecp2_on_curve(p)) abort();
     uint8_t out[192];
     size_t n = ecp2_to_bytes(out, p);

@@ -13,7 +13,7 @@ using namespace quillon::crypto;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> in(data, data + size);
     Fp12 f;
-    if (!fp12_from_bytes(f, in.data(), in.size())) return 0;
+    if (fp12_from_bytes(f, in.data(), in.size()) != Status::ok) return 0;
     uint8_t out[576];
     fp12_to_bytes(out, f);
     if (std::memcmp(out, in.data(), sizeof out) != 0) abort();

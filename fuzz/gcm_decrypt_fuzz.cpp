@@ -30,6 +30,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using quillon::crypto::aes_gcm_decrypt;
 using quillon::crypto::aes_gcm_encrypt;
+using quillon::crypto::Status;
 
 void check(bool holds, const char *what) {
     if (!holds) {
@@ -73,13 +74,13 @@ Message read_message(const uint8_t *data, size_t size) {
 bool good_key(const Bytes &key) { return key.size() == 16 || key.size() == 24 || key.size() == 32; }
 
 struct Opened {
-    int rc;
+    Status rc;
     Bytes plain;
     uint8_t tag[16];
 };
 
 Opened open(const Bytes &key, const Bytes &iv, const Bytes &header, const Bytes &cipher) {
-    Opened r{0, Bytes(cipher.size()), {}};
+    Opened r{Status::error, Bytes(cipher.size()), {}};
     r.rc = aes_gcm_decrypt(key.data(), key.size(), iv.data(), iv.size(), header.data(), header.size(),
                            cipher.data(), cipher.size(), r.plain.data(), r.tag);
     return r;
@@ -89,15 +90,15 @@ void flip_bit(Bytes &b, size_t bit) { b[bit / 8 % b.size()] ^= uint8_t(1u << (bi
 
 void check_library(const Message &m) {
     const Opened opened = open(m.key, m.iv, m.header, m.cipher);
-    check(opened.rc == 0 || opened.rc == -3, "decryption returns 0 or -3");
-    if (!good_key(m.key)) check(opened.rc == -3, "a bad key length is refused");
-    if (good_key(m.key) && m.iv.size() == 12) check(opened.rc == 0, "a good key and a 12-byte IV are accepted");
-    if (opened.rc != 0) return;
+    check(opened.rc == Status::ok || opened.rc == Status::error, "decryption returns ok or error");
+    if (!good_key(m.key)) check(opened.rc == Status::error, "a bad key length is refused");
+    if (good_key(m.key) && m.iv.size() == 12) check(opened.rc == Status::ok, "a good key and a 12-byte IV are accepted");
+    if (opened.rc != Status::ok) return;
 
     Bytes again(m.cipher.size());
     uint8_t tag[16];
     check(aes_gcm_encrypt(m.key.data(), m.key.size(), m.iv.data(), m.iv.size(), m.header.data(),
-                          m.header.size(), opened.plain.data(), opened.plain.size(), again.data(), tag) == 0,
+                          m.header.size(), opened.plain.data(), opened.plain.size(), again.data(), tag) == Status::ok,
           "what decrypts also encrypts");
     check(again == m.cipher, "encrypting the plaintext gives the ciphertext back");
     check(std::memcmp(tag, opened.tag, 16) == 0, "encryption and decryption agree on the tag");
@@ -105,7 +106,7 @@ void check_library(const Message &m) {
     Bytes in_place = m.cipher;
     uint8_t tag_in_place[16];
     check(aes_gcm_decrypt(m.key.data(), m.key.size(), m.iv.data(), m.iv.size(), m.header.data(),
-                          m.header.size(), in_place.data(), in_place.size(), in_place.data(), tag_in_place) == 0 &&
+                          m.header.size(), in_place.data(), in_place.size(), in_place.data(), tag_in_place) == Status::ok &&
               in_place == opened.plain && std::memcmp(tag_in_place, opened.tag, 16) == 0,
           "decrypting in place gives the same result");
 
@@ -113,7 +114,7 @@ void check_library(const Message &m) {
         Bytes cipher = m.cipher;
         flip_bit(cipher, m.flip);
         const Opened flipped = open(m.key, m.iv, m.header, cipher);
-        check(flipped.rc == 0 && std::memcmp(flipped.tag, opened.tag, 16) != 0, "a flipped ciphertext bit changes the tag");
+        check(flipped.rc == Status::ok && std::memcmp(flipped.tag, opened.tag, 16) != 0, "a flipped ciphertext bit changes the tag");
         Bytes plain = opened.plain;
         flip_bit(plain, m.flip);
         check(flipped.plain == plain, "a flipped ciphertext bit flips that plaintext bit only");
@@ -122,13 +123,13 @@ void check_library(const Message &m) {
         Bytes header = m.header;
         flip_bit(header, m.flip);
         const Opened flipped = open(m.key, m.iv, header, m.cipher);
-        check(flipped.rc == 0 && std::memcmp(flipped.tag, opened.tag, 16) != 0, "a flipped header bit changes the tag");
+        check(flipped.rc == Status::ok && std::memcmp(flipped.tag, opened.tag, 16) != 0, "a flipped header bit changes the tag");
     }
     if (!m.iv.empty()) {
         Bytes iv = m.iv;
         flip_bit(iv, m.flip);
         const Opened flipped = open(m.key, iv, m.header, m.cipher);
-        check(flipped.rc == 0 && std::memcmp(flipped.tag, opened.tag, 16) != 0, "a flipped IV bit changes the tag");
+        check(flipped.rc == Status::ok && std::memcmp(flipped.tag, opened.tag, 16) != 0, "a flipped IV bit changes the tag");
     }
 }
 
@@ -181,7 +182,7 @@ void check_binding(const Message &m) {
     const bool accepted = lua_toboolean(L, -1);
     lua_pop(L, 1);
     check(lua_gettop(L) == 0, "the binding leaves the stack as it was");
-    check(!accepted || opened.rc == 0, "the binding accepts only what the library accepts");
+    check(!accepted || opened.rc == Status::ok, "the binding accepts only what the library accepts");
     if (good_key(m.key) && m.iv.size() == 12) check(accepted, "the binding accepts a good key and a 12-byte IV");
     lua_gc(L, LUA_GCSTEP, 0);
 }

@@ -23,32 +23,32 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const bool valid = validate_public_key(data, size) == kOk;
+    const bool valid = validate_public_key(data, size) == Status::ok;
     const bool shaped = (size == 33 && (data[0] == 2 || data[0] == 3)) || (size == 65 && data[0] == 4);
     check(!valid || shaped);
 
     uint8_t one[32] = {0};
     one[31] = 1;
     uint8_t z[32];
-    const int dh = shared_secret(one, sizeof one, data, size, z);
-    check((dh == kOk) == valid);
+    const Status dh = shared_secret(one, sizeof one, data, size, z);
+    check((dh == Status::ok) == valid);
     if (valid) check(std::memcmp(z, data + 1, 32) == 0);
 
     uint8_t sum[65];
-    const int add = add_public_keys(data, size, kGenerator, sizeof kGenerator, sum);
-    check(valid ? add != kInvalidPublicKey : add == kInvalidPublicKey);
-    if (add == kOk) check(validate_public_key(sum, sizeof sum) == kOk);
+    const Status add = add_public_keys(data, size, kGenerator, sizeof kGenerator, sum);
+    check(valid ? add != Status::invalid_public_key : add == Status::invalid_public_key);
+    if (add == Status::ok) check(validate_public_key(sum, sizeof sum) == Status::ok);
 
     if (valid && size == 65) {
         // The compressed form of a valid key is valid, and names the same X.
         uint8_t compressed[33];
         compressed[0] = uint8_t(0x02 | (data[64] & 1));
         std::memcpy(compressed + 1, data + 1, 32);
-        check(validate_public_key(compressed, sizeof compressed) == kOk);
+        check(validate_public_key(compressed, sizeof compressed) == Status::ok);
         uint8_t hybrid[65];
         std::memcpy(hybrid, data, 65);
         hybrid[0] = uint8_t(0x06 | (data[64] & 1));
-        check(validate_public_key(hybrid, sizeof hybrid) == kInvalidPublicKey);
+        check(validate_public_key(hybrid, sizeof hybrid) == Status::invalid_public_key);
     }
     return 0;
 }

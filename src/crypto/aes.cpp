@@ -18,11 +18,11 @@ const EVP_CIPHER* ecb_for(size_t key_len) {
 
 }  // namespace
 
-int aes_encrypt_block(const uint8_t* key, size_t key_len, const uint8_t in[16], uint8_t out[16]) {
+Status aes_encrypt_block(const uint8_t* key, size_t key_len, const uint8_t in[16], uint8_t out[16]) {
     const EVP_CIPHER* cipher = ecb_for(key_len);
-    if (!cipher) return -3;
+    if (!cipher) return Status::error;
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    if (!ctx) return -3;
+    if (!ctx) return Status::error;
     uint8_t block[16];
     int n = 0;
     int ok = EVP_EncryptInit_ex(ctx, cipher, nullptr, key, nullptr) == 1 &&
@@ -31,7 +31,7 @@ int aes_encrypt_block(const uint8_t* key, size_t key_len, const uint8_t in[16], 
     EVP_CIPHER_CTX_free(ctx);
     if (ok) std::memcpy(out, block, 16);
     OPENSSL_cleanse(block, sizeof block);
-    return ok ? 0 : -3;
+    return ok ? Status::ok : Status::error;
 }
 
 void aes_counter_block(const uint8_t* iv, size_t iv_len, uint8_t block[16]) {
@@ -39,15 +39,15 @@ void aes_counter_block(const uint8_t* iv, size_t iv_len, uint8_t block[16]) {
     if (iv_len > 0) std::memcpy(block, iv, iv_len < 16 ? iv_len : 16);
 }
 
-int aes_ctr_one_block(const uint8_t* key, size_t key_len, const uint8_t counter[16],
-                      const uint8_t* msg, size_t len, uint8_t* out) {
+Status aes_ctr_one_block(const uint8_t* key, size_t key_len, const uint8_t counter[16],
+                         const uint8_t* msg, size_t len, uint8_t* out) {
     uint8_t stream[16];
-    if (aes_encrypt_block(key, key_len, counter, stream) != 0) return -3;
+    if (aes_encrypt_block(key, key_len, counter, stream) != Status::ok) return Status::error;
     const size_t head = len < 16 ? len : 16;
     for (size_t i = 0; i < head; i++) out[i] = msg[i] ^ stream[i];
     if (len > 16 && out != msg) std::memmove(out + 16, msg + 16, len - 16);
     OPENSSL_cleanse(stream, sizeof stream);
-    return 0;
+    return Status::ok;
 }
 
 }  // namespace quillon::crypto

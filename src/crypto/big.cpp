@@ -169,30 +169,16 @@ bool fits(const uint64_t (&w)[N], int room_bits) {
 
 // Quotient and remainder of a (na limbs) by m by long division (variable time; the
 // remainders the header promises in constant time use limbs::ct_mod instead).
-BigStatus divide(const uint64_t* a, int na, const Big& m, uint64_t* q, Big& r) {
+Status divide(const uint64_t* a, int na, const Big& m, uint64_t* q, Big& r) {
     const int nm = limbs::used(m.w, kBigLimbs);
-    if (nm == 0) return BigStatus::zero_modulus;
+    if (nm == 0) return Status::zero_modulus;
     Big rem = big_zero();
     limbs::divmod(a, na, m.w, nm, q, rem.w);
     r = rem;
-    return BigStatus::ok;
+    return Status::ok;
 }
 
 }  // namespace
-
-const char* big_status_text(BigStatus s) {
-    switch (s) {
-        case BigStatus::ok: return "ok";
-        case BigStatus::overflow: return "result too large for the number";
-        case BigStatus::negative: return "result would be negative";
-        case BigStatus::zero_modulus: return "modulus is zero";
-        case BigStatus::even_modulus: return "modulus is even";
-        case BigStatus::not_invertible: return "value is not invertible modulo the modulus";
-        case BigStatus::too_long: return "too many bytes for the number";
-        case BigStatus::not_a_number: return "string is not a number";
-    }
-    return "unknown error";
-}
 
 Big big_zero() { return Big{}; }
 
@@ -204,20 +190,20 @@ Big big_from_u64(uint64_t v) {
 
 DBig dbig_zero() { return DBig{}; }
 
-BigStatus big_from_bytes(Big& r, const uint8_t* bytes, size_t len) {
-    if (len > kBigBytes) return BigStatus::too_long;
+Status big_from_bytes(Big& r, const uint8_t* bytes, size_t len) {
+    if (len > kBigBytes) return Status::too_long;
     Big t;
     bytes_in(t.w, bytes, len);
     r = t;
-    return BigStatus::ok;
+    return Status::ok;
 }
 
-BigStatus dbig_from_bytes(DBig& r, const uint8_t* bytes, size_t len) {
-    if (len > kDBigBytes) return BigStatus::too_long;
+Status dbig_from_bytes(DBig& r, const uint8_t* bytes, size_t len) {
+    if (len > kDBigBytes) return Status::too_long;
     DBig t;
     bytes_in(t.w, bytes, len);
     r = t;
-    return BigStatus::ok;
+    return Status::ok;
 }
 
 void big_to_bytes(const Big& a, uint8_t out[kBigBytes]) { bytes_out(a.w, out, kBigBytes); }
@@ -230,12 +216,12 @@ DBig dbig_from_big(const Big& a) {
     return r;
 }
 
-BigStatus big_from_dbig(Big& r, const DBig& a) {
-    if (!fits(a.w, kBigRoomBits)) return BigStatus::overflow;
+Status big_from_dbig(Big& r, const DBig& a) {
+    if (!fits(a.w, kBigRoomBits)) return Status::overflow;
     Big t;
     for (int i = 0; i < kBigLimbs; i++) t.w[i] = a.w[i];
     r = t;
-    return BigStatus::ok;
+    return Status::ok;
 }
 
 int big_nbits(const Big& a) { return limbs::nbits(a.w, kBigLimbs); }
@@ -247,34 +233,34 @@ bool dbig_parity(const DBig& a) { return a.w[0] & 1; }
 int big_compare(const Big& a, const Big& b) { return limbs::compare(a.w, b.w, kBigLimbs); }
 int dbig_compare(const DBig& a, const DBig& b) { return limbs::compare(a.w, b.w, kDBigLimbs); }
 
-BigStatus big_add(Big& r, const Big& a, const Big& b) {
+Status big_add(Big& r, const Big& a, const Big& b) {
     Big t;
     limbs::add(t.w, a.w, b.w, kBigLimbs);  // inputs below 2^406, so no carry out of 448 bits
-    if (!fits(t.w, kBigRoomBits)) return BigStatus::overflow;
+    if (!fits(t.w, kBigRoomBits)) return Status::overflow;
     r = t;
-    return BigStatus::ok;
+    return Status::ok;
 }
 
-BigStatus dbig_add(DBig& r, const DBig& a, const DBig& b) {
+Status dbig_add(DBig& r, const DBig& a, const DBig& b) {
     DBig t;
     limbs::add(t.w, a.w, b.w, kDBigLimbs);
-    if (!fits(t.w, kDBigRoomBits)) return BigStatus::overflow;
+    if (!fits(t.w, kDBigRoomBits)) return Status::overflow;
     r = t;
-    return BigStatus::ok;
+    return Status::ok;
 }
 
-BigStatus big_sub(Big& r, const Big& a, const Big& b) {
+Status big_sub(Big& r, const Big& a, const Big& b) {
     Big t;
-    if (limbs::sub(t.w, a.w, b.w, kBigLimbs)) return BigStatus::negative;
+    if (limbs::sub(t.w, a.w, b.w, kBigLimbs)) return Status::negative;
     r = t;
-    return BigStatus::ok;
+    return Status::ok;
 }
 
-BigStatus dbig_sub(DBig& r, const DBig& a, const DBig& b) {
+Status dbig_sub(DBig& r, const DBig& a, const DBig& b) {
     DBig t;
-    if (limbs::sub(t.w, a.w, b.w, kDBigLimbs)) return BigStatus::negative;
+    if (limbs::sub(t.w, a.w, b.w, kDBigLimbs)) return Status::negative;
     r = t;
-    return BigStatus::ok;
+    return Status::ok;
 }
 
 // Full-width product whatever the values: the limb loops do not depend on them.
@@ -287,12 +273,12 @@ void big_mul(DBig& r, const Big& a, const Big& b) {
 
 void big_sqr(DBig& r, const Big& a) { big_mul(r, a, a); }
 
-BigStatus big_shl(Big& r, const Big& a, unsigned n) {
+Status big_shl(Big& r, const Big& a, unsigned n) {
     if (big_is_zero(a)) {
         r = a;
-        return BigStatus::ok;
+        return Status::ok;
     }
-    if (n >= unsigned(kBigRoomBits) || big_nbits(a) + int(n) > kBigRoomBits) return BigStatus::overflow;
+    if (n >= unsigned(kBigRoomBits) || big_nbits(a) + int(n) > kBigRoomBits) return Status::overflow;
     Big t{};
     const unsigned limb = n / 64;
     const unsigned s = n % 64;
@@ -302,7 +288,7 @@ BigStatus big_shl(Big& r, const Big& a, unsigned n) {
         t.w[i] = v;
     }
     r = t;
-    return BigStatus::ok;
+    return Status::ok;
 }
 
 template <int N>
@@ -320,41 +306,41 @@ void big_shr(Big& r, const Big& a, unsigned n) { shr_any(r.w, a.w, n); }
 void dbig_shr(DBig& r, const DBig& a, unsigned n) { shr_any(r.w, a.w, n); }
 
 // Remainders are constant time with respect to the dividend: they often reduce secrets.
-BigStatus big_mod(Big& r, const Big& a, const Big& m) {
+Status big_mod(Big& r, const Big& a, const Big& m) {
     const int n = limbs::used(m.w, kBigLimbs);
-    if (n == 0) return BigStatus::zero_modulus;
+    if (n == 0) return Status::zero_modulus;
     Big out{};
     limbs::ct_mod(a.w, kBigRoomBits, m.w, n, out.w);
     r = out;
-    return BigStatus::ok;
+    return Status::ok;
 }
 
-BigStatus big_sdiv(Big& q, const Big& a, const Big& b) {
+Status big_sdiv(Big& q, const Big& a, const Big& b) {
     uint64_t qw[kBigLimbs] = {};
     Big rem;
-    const BigStatus s = divide(a.w, kBigLimbs, b, qw, rem);
-    if (s != BigStatus::ok) return s;
+    const Status s = divide(a.w, kBigLimbs, b, qw, rem);
+    if (s != Status::ok) return s;
     std::memcpy(q.w, qw, sizeof qw);
-    return BigStatus::ok;
+    return Status::ok;
 }
 
-BigStatus dbig_mod(Big& r, const DBig& a, const Big& m) {
+Status dbig_mod(Big& r, const DBig& a, const Big& m) {
     const int n = limbs::used(m.w, kBigLimbs);
-    if (n == 0) return BigStatus::zero_modulus;
+    if (n == 0) return Status::zero_modulus;
     Big out{};
     limbs::ct_mod(a.w, kDBigRoomBits, m.w, n, out.w);
     r = out;
-    return BigStatus::ok;
+    return Status::ok;
 }
 
-BigStatus dbig_div(Big& q, const DBig& a, const Big& b) {
+Status dbig_div(Big& q, const DBig& a, const Big& b) {
     uint64_t qw[kDBigLimbs] = {};
     Big rem;
-    const BigStatus s = divide(a.w, kDBigLimbs, b, qw, rem);
-    if (s != BigStatus::ok) return s;
-    if (limbs::nbits(qw, kDBigLimbs) > kBigRoomBits) return BigStatus::overflow;
+    const Status s = divide(a.w, kDBigLimbs, b, qw, rem);
+    if (s != Status::ok) return s;
+    if (limbs::nbits(qw, kDBigLimbs) > kBigRoomBits) return Status::overflow;
     std::memcpy(q.w, qw, sizeof q.w);
-    return BigStatus::ok;
+    return Status::ok;
 }
 
 }  // namespace quillon::crypto

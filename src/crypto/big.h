@@ -8,14 +8,14 @@
 // from bytes are below 2^384 (2^768); the room above that is for unreduced results, such
 // as a sum of two 384-bit numbers, which keeps its 385th bit. Byte export writes the low
 // 384 (768) bits only; nbits counts every bit. An operation whose exact result would not
-// fit the room reports BigStatus::overflow and leaves its output unchanged.
+// fit the room reports Status::overflow and leaves its output unchanged.
 //
 // Contracts common to every function of this header and of big_modular.h, big_random.h
 // and big_decimal.h:
 // - Inputs are any values within the room; outputs are within the room.
 // - An output parameter may be the same object as any input (results are computed
 //   into locals first).
-// - On a status other than BigStatus::ok the outputs are left unchanged.
+// - On a status other than Status::ok the outputs are left unchanged.
 // - No function allocates, throws or aborts.
 // - Timing: products and remainders (big_mul, big_sqr, big_mod, dbig_mod and the
 //   modular routines built on them: modmul, modsqr, modneg, moddiv, invmodp,
@@ -27,6 +27,8 @@
 
 #include <cstddef>
 #include <cstdint>
+
+#include "status.h"
 
 namespace quillon::crypto {
 
@@ -45,20 +47,6 @@ struct DBig {
     uint64_t w[kDBigLimbs];
 };
 
-enum class BigStatus {
-    ok,
-    overflow,        // the exact result does not fit the room
-    negative,        // a subtraction whose result would be below zero
-    zero_modulus,    // a modulus or divisor of zero
-    even_modulus,    // a modulus that must be odd is even
-    not_invertible,  // gcd(value, modulus) != 1
-    too_long,        // more input bytes than the number holds
-    not_a_number,    // a character other than '0'..'9' in decimal text
-};
-
-// Short English text for a status, e.g. "modulus is zero". Never null.
-const char* big_status_text(BigStatus s);
-
 // --- construction and export ---------------------------------------------------
 
 Big big_zero();
@@ -67,8 +55,8 @@ DBig dbig_zero();
 
 // Reads `len` bytes big-endian (the first byte is the most significant); len 0 gives
 // zero. len > 48 (96) is refused with too_long. `bytes` may be null when len is 0.
-BigStatus big_from_bytes(Big& r, const uint8_t* bytes, size_t len);
-BigStatus dbig_from_bytes(DBig& r, const uint8_t* bytes, size_t len);
+Status big_from_bytes(Big& r, const uint8_t* bytes, size_t len);
+Status dbig_from_bytes(DBig& r, const uint8_t* bytes, size_t len);
 
 // Writes exactly 48 (96) bytes big-endian: the value mod 2^384 (2^768).
 void big_to_bytes(const Big& a, uint8_t out[kBigBytes]);
@@ -77,7 +65,7 @@ void dbig_to_bytes(const DBig& a, uint8_t out[kDBigBytes]);
 // The Big as a DBig (always fits).
 DBig dbig_from_big(const Big& a);
 // The DBig as a Big; overflow when a >= 2^406.
-BigStatus big_from_dbig(Big& r, const DBig& a);
+Status big_from_dbig(Big& r, const DBig& a);
 
 // --- queries ---------------------------------------------------------------------
 
@@ -96,16 +84,16 @@ int dbig_compare(const DBig& a, const DBig& b);
 // --- arithmetic --------------------------------------------------------------------
 
 // r = a + b, exact; overflow when the sum reaches the room.
-BigStatus big_add(Big& r, const Big& a, const Big& b);
-BigStatus dbig_add(DBig& r, const DBig& a, const DBig& b);
+Status big_add(Big& r, const Big& a, const Big& b);
+Status dbig_add(DBig& r, const DBig& a, const DBig& b);
 // r = a - b; negative when a < b.
-BigStatus big_sub(Big& r, const Big& a, const Big& b);
-BigStatus dbig_sub(DBig& r, const DBig& a, const DBig& b);
+Status big_sub(Big& r, const Big& a, const Big& b);
+Status dbig_sub(DBig& r, const DBig& a, const DBig& b);
 // r = a * b and r = a * a, exact (a product of two Bigs always fits a DBig).
 void big_mul(DBig& r, const Big& a, const Big& b);
 void big_sqr(DBig& r, const Big& a);
 // r = a * 2^n; overflow when the result reaches the room.
-BigStatus big_shl(Big& r, const Big& a, unsigned n);
+Status big_shl(Big& r, const Big& a, unsigned n);
 // r = floor(a / 2^n); any n.
 void big_shr(Big& r, const Big& a, unsigned n);
 void dbig_shr(DBig& r, const DBig& a, unsigned n);
@@ -113,13 +101,13 @@ void dbig_shr(DBig& r, const DBig& a, unsigned n);
 // --- division (exact floor quotient and remainder) -----------------------------------
 
 // r = a mod m, in [0, m). zero_modulus when m = 0. Constant time in a.
-BigStatus big_mod(Big& r, const Big& a, const Big& m);
+Status big_mod(Big& r, const Big& a, const Big& m);
 // q = floor(a / b). zero_modulus when b = 0.
-BigStatus big_sdiv(Big& q, const Big& a, const Big& b);
+Status big_sdiv(Big& q, const Big& a, const Big& b);
 // r = a mod m for a double a, in [0, m). zero_modulus when m = 0. Constant time in a.
-BigStatus dbig_mod(Big& r, const DBig& a, const Big& m);
+Status dbig_mod(Big& r, const DBig& a, const Big& m);
 // q = floor(a / b) for a double a. zero_modulus when b = 0; overflow when the quotient
 // does not fit a Big's room.
-BigStatus dbig_div(Big& q, const DBig& a, const Big& b);
+Status dbig_div(Big& q, const DBig& a, const Big& b);
 
 }  // namespace quillon::crypto

@@ -34,22 +34,22 @@ uint64_t div_small(Big& a, uint64_t div) {
 
 }  // namespace
 
-BigStatus big_from_decimal(Big& r, const char* text, size_t len, size_t* bad_at) {
+Status big_from_decimal(Big& r, const char* text, size_t len, size_t* bad_at) {
     Big v = big_zero();
     bool too_big = false;
     for (size_t i = 0; i < len; i++) {
         const char c = text[i];
         if (c < '0' || c > '9') {
             if (bad_at) *bad_at = i;
-            return BigStatus::not_a_number;
+            return Status::not_a_number;
         }
         if (too_big) continue;  // keep scanning: a bad character still wins
         (void)mul_add_small(v, 10, uint64_t(c - '0'));
         if (big_nbits(v) > 8 * int(kBigBytes)) too_big = true;
     }
-    if (too_big) return BigStatus::overflow;
+    if (too_big) return Status::overflow;
     r = v;
-    return BigStatus::ok;
+    return Status::ok;
 }
 
 std::string big_to_decimal(const Big& a) {

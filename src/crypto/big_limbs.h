@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "status.h"
+
 namespace quillon::crypto::limbs {
 
 using u128 = unsigned __int128;
@@ -106,9 +108,9 @@ inline void shr_bits(uint64_t* r, const uint64_t* a, int an, int shift) {
 void ct_mod(const uint64_t* x, int xbits, const uint64_t* m, int n, uint64_t* r);
 
 // out = x^-1 mod p for an odd p (n limbs, p[n - 1] != 0, n <= 7) and x < p; returns
-// false, with out meaningless, when gcd(x, p) != 1. Constant time with respect to x:
+// Status::not_invertible, with out meaningless, when gcd(x, p) != 1. Constant time with respect to x:
 // the steps and memory touched depend only on the bit length of p.
-bool ct_invert(const uint64_t* x, const uint64_t* p, int n, uint64_t* out);
+Status ct_invert(const uint64_t* x, const uint64_t* p, int n, uint64_t* out);
 
 // Floor division of u (m limbs) by v (n limbs, v[n - 1] != 0): q, when not null, gets
 // the limbs 0 .. m - n of the quotient (the caller zeroes the rest), r gets n limbs.

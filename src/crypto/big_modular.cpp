@@ -40,32 +40,32 @@ void add_shifted_product(uint64_t* T, int tn, const Big& m, uint64_t v, unsigned
 
 }  // namespace
 
-BigStatus big_modmul(Big& r, const Big& a, const Big& b, const Big& m) {
+Status big_modmul(Big& r, const Big& a, const Big& b, const Big& m) {
     const int n = limbs::used(m.w, kBigLimbs);
-    if (n == 0) return BigStatus::zero_modulus;
+    if (n == 0) return Status::zero_modulus;
     // (a mod m)(b mod m) mod m is a * b mod m; the exact product is below 2^812.
     uint64_t prod[2 * kBigLimbs];
     limbs::mul(prod, a.w, kBigLimbs, b.w, kBigLimbs);
     Big out{};
     limbs::ct_mod(prod, kDBigRoomBits, m.w, n, out.w);
     r = out;
-    return BigStatus::ok;
+    return Status::ok;
 }
 
-BigStatus big_modsqr(Big& r, const Big& a, const Big& m) { return big_modmul(r, a, a, m); }
+Status big_modsqr(Big& r, const Big& a, const Big& m) { return big_modmul(r, a, a, m); }
 
-BigStatus big_modneg(Big& r, const Big& a, const Big& m) {
+Status big_modneg(Big& r, const Big& a, const Big& m) {
     Big ar;
-    const BigStatus s = big_mod(ar, a, m);
-    if (s != BigStatus::ok) return s;
+    const Status s = big_mod(ar, a, m);
+    if (s != Status::ok) return s;
     Big out;
     (void)limbs::sub(out.w, m.w, ar.w, kBigLimbs);  // ar < m: no borrow, and no branch on it
     r = out;
-    return BigStatus::ok;
+    return Status::ok;
 }
 
-BigStatus dbig_modsub(Big& r, const DBig& a, const DBig& b, const Big& m) {
-    if (big_is_zero(m)) return BigStatus::zero_modulus;
+Status dbig_modsub(Big& r, const DBig& a, const DBig& b, const Big& m) {
+    if (big_is_zero(m)) return Status::zero_modulus;
     DBig diff;
     Big red;
     if (dbig_compare(a, b) >= 0) {
@@ -77,26 +77,27 @@ BigStatus dbig_modsub(Big& r, const DBig& a, const DBig& b, const Big& m) {
     return big_sub(r, m, red);
 }
 
-BigStatus big_modsub(Big& r, const Big& a, const Big& b, const Big& m) {
+Status big_modsub(Big& r, const Big& a, const Big& b, const Big& m) {
     return dbig_modsub(r, dbig_from_big(a), dbig_from_big(b), m);
 }
 
-BigStatus big_invmodp(Big& r, const Big& a, const Big& p) {
-    if (big_is_zero(p)) return BigStatus::zero_modulus;
-    if (!big_parity(p)) return BigStatus::even_modulus;
+Status big_invmodp(Big& r, const Big& a, const Big& p) {
+    if (big_is_zero(p)) return Status::zero_modulus;
+    if (!big_parity(p)) return Status::even_modulus;
     const int n = limbs::used(p.w, kBigLimbs);
     Big x{};
     limbs::ct_mod(a.w, kBigRoomBits, p.w, n, x.w);
     Big inv{};
-    if (!limbs::ct_invert(x.w, p.w, n, inv.w)) return BigStatus::not_invertible;
+    const Status s = limbs::ct_invert(x.w, p.w, n, inv.w);
+    if (s != Status::ok) return s;
     r = inv;
-    return BigStatus::ok;
+    return Status::ok;
 }
 
-BigStatus big_moddiv(Big& r, const Big& a, const Big& b, const Big& m) {
+Status big_moddiv(Big& r, const Big& a, const Big& b, const Big& m) {
     Big inv;
-    BigStatus s = big_invmodp(inv, b, m);
-    if (s != BigStatus::ok) return s;
+    Status s = big_invmodp(inv, b, m);
+    if (s != Status::ok) return s;
     return big_modmul(r, a, inv, m);
 }
 
@@ -111,9 +112,9 @@ void mod_vartime(Big& r, const Big& x, const Big& y) {
 
 }  // namespace
 
-BigStatus big_jacobi(int& symbol, const Big& a, const Big& n) {
-    if (big_is_zero(n)) return BigStatus::zero_modulus;
-    if (!big_parity(n)) return BigStatus::even_modulus;
+Status big_jacobi(int& symbol, const Big& a, const Big& n) {
+    if (big_is_zero(n)) return Status::zero_modulus;
+    if (!big_parity(n)) return Status::even_modulus;
     Big x, y = n;
     mod_vartime(x, a, n);
     int t = 1;
@@ -130,7 +131,7 @@ BigStatus big_jacobi(int& symbol, const Big& a, const Big& n) {
         mod_vartime(x, x, y);
     }
     symbol = big_compare(y, big_from_u64(1)) == 0 ? t : 0;
-    return BigStatus::ok;
+    return Status::ok;
 }
 
 void big_monty(Big& r, const DBig& d, const Big& m, uint32_t mc) {
@@ -155,8 +156,8 @@ void big_monty(Big& r, const DBig& d, const Big& m, uint32_t mc) {
     r = out;
 }
 
-BigStatus big_modpower(Big& r, const Big& a, const Big& e, const Big& m) {
-    if (big_is_zero(m)) return BigStatus::zero_modulus;
+Status big_modpower(Big& r, const Big& a, const Big& e, const Big& m) {
+    if (big_is_zero(m)) return Status::zero_modulus;
     Big result = big_from_u64(1);
     Big base = a;
     const int bits = big_nbits(e);
@@ -165,7 +166,7 @@ BigStatus big_modpower(Big& r, const Big& a, const Big& e, const Big& m) {
         if (i + 1 < bits) (void)big_modmul(base, base, base, m);
     }
     r = result;
-    return BigStatus::ok;
+    return Status::ok;
 }
 
 }  // namespace quillon::crypto

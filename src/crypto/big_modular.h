@@ -2,7 +2,7 @@
 //
 // The common contracts of big.h hold: inputs may carry bits above 2^384 (they are
 // reduced first), outputs may alias inputs, and on an error status the outputs are left
-// unchanged. Every function refuses a zero modulus with BigStatus::zero_modulus; none
+// unchanged. Every function refuses a zero modulus with Status::zero_modulus; none
 // loops. Results are fully reduced into [0, m) unless the function says otherwise.
 #pragma once
 
@@ -17,32 +17,32 @@ namespace quillon::crypto {
 constexpr uint32_t kMontyConstBls381 = 0x1FFCFFFD;
 
 // r = (a mod m) * (b mod m) mod m.
-BigStatus big_modmul(Big& r, const Big& a, const Big& b, const Big& m);
+Status big_modmul(Big& r, const Big& a, const Big& b, const Big& m);
 // r = (a mod m)^2 mod m.
-BigStatus big_modsqr(Big& r, const Big& a, const Big& m);
+Status big_modsqr(Big& r, const Big& a, const Big& m);
 
 // r = m - (a mod m), not reduced again: a multiple of m (zero included) gives m itself,
 // so the result lies in [1, m].
-BigStatus big_modneg(Big& r, const Big& a, const Big& m);
+Status big_modneg(Big& r, const Big& a, const Big& m);
 
 // The subtraction of single or double values under a modulus:
 // when a >= b, r = (a - b) mod m; when a < b, r = m - ((b - a) mod m), so a difference
 // that is a negative multiple of m gives m itself. The result lies in [0, m].
-BigStatus dbig_modsub(Big& r, const DBig& a, const DBig& b, const Big& m);
-BigStatus big_modsub(Big& r, const Big& a, const Big& b, const Big& m);
+Status dbig_modsub(Big& r, const DBig& a, const DBig& b, const Big& m);
+Status big_modsub(Big& r, const Big& a, const Big& b, const Big& m);
 
 // r = a^-1 mod p, in [0, p), for an odd p. even_modulus when p is even (zero gives
 // zero_modulus); not_invertible when gcd(a, p) != 1 (a multiple of p included). p = 1
 // gives 0. Constant time with respect to a: the number of steps and the memory touched
 // depend only on the bit length of p.
-BigStatus big_invmodp(Big& r, const Big& a, const Big& p);
+Status big_invmodp(Big& r, const Big& a, const Big& p);
 
 // r = (a mod m) * b^-1 mod m. Fails as big_invmodp(b, m) does.
-BigStatus big_moddiv(Big& r, const Big& a, const Big& b, const Big& m);
+Status big_moddiv(Big& r, const Big& a, const Big& b, const Big& m);
 
 // Jacobi symbol (a / n) for an odd n: -1, 0 (gcd(a, n) > 1) or 1. (a / 1) is 1.
 // even_modulus when n is even, zero_modulus when n is 0; `symbol` is set only on ok.
-BigStatus big_jacobi(int& symbol, const Big& a, const Big& n);
+Status big_jacobi(int& symbol, const Big& a, const Big& n);
 
 // Word-serial Montgomery reduction with 29-bit words and 14 words, no final
 // subtraction: T = d; for k = 0..13, v = (word k of T) * mc mod 2^29 and
@@ -55,6 +55,6 @@ void big_monty(Big& r, const DBig& d, const Big& m, uint32_t mc = kMontyConstBls
 
 // r = a^e mod m by right-to-left square and multiply; e = 0 gives 1 (for any non-zero
 // m, also m = 1). Not constant time: for public exponents.
-BigStatus big_modpower(Big& r, const Big& a, const Big& e, const Big& m);
+Status big_modpower(Big& r, const Big& a, const Big& e, const Big& m);
 
 }  // namespace quillon::crypto

@@ -15,9 +15,9 @@ uint8_t reverse_bits(uint8_t b) {
 
 }  // namespace
 
-BigStatus big_randomnum(Big& r, const Big& q, Csprng& rng) {
+Status big_randomnum(Big& r, const Big& q, Csprng& rng) {
     const int n = big_nbits(q);
-    if (n == 0) return BigStatus::zero_modulus;
+    if (n == 0) return Status::zero_modulus;
     const int bits = 2 * n;
     const int nbytes = (bits + 7) / 8;
     // The bytes, bit-reversed, read big-endian: their first `bits` bits are the number.
@@ -31,7 +31,7 @@ BigStatus big_randomnum(Big& r, const Big& q, Csprng& rng) {
     Big out{};
     limbs::ct_mod(d, bits, q.w, limbs::used(q.w, kBigLimbs), out.w);
     r = out;
-    return BigStatus::ok;
+    return Status::ok;
 }
 
 }  // namespace quillon::crypto

@@ -12,6 +12,6 @@ namespace quillon::crypto {
 // The bit order and the byte count are part of every seeded run's output and must never
 // change. q = 0 gives zero_modulus and reads nothing. Constant time with respect to the
 // drawn bytes.
-BigStatus big_randomnum(Big& r, const Big& q, Csprng& rng);
+Status big_randomnum(Big& r, const Big& q, Csprng& rng);
 
 }  // namespace quillon::crypto

@@ -161,7 +161,7 @@ uint64_t inverse_mod_2_64(uint64_t p) {
 }
 
 template <int L>
-bool invert(const uint64_t* x, const uint64_t* p, int n, int pbits, uint64_t* out) {
+Status invert(const uint64_t* x, const uint64_t* p, int n, int pbits, uint64_t* out) {
     int64_t f[L], g[L], d[L] = {}, e[L] = {}, m[L];
     to_s62<L>(p, n, m);
     to_s62<L>(x, n, g);
@@ -185,12 +185,12 @@ bool invert(const uint64_t* x, const uint64_t* p, int n, int pbits, uint64_t* ou
     uint64_t not_one = uint64_t(f[0]) ^ 1;
     for (int i = 1; i < L; i++) not_one |= uint64_t(f[i]);
     from_s62<L>(d, n, out);
-    return not_one == 0;
+    return status_unless(unsigned(not_one != 0), Status::not_invertible);
 }
 
 }  // namespace
 
-bool ct_invert(const uint64_t* x, const uint64_t* p, int n, uint64_t* out) {
+Status ct_invert(const uint64_t* x, const uint64_t* p, int n, uint64_t* out) {
     const int pbits = nbits(p, n);
     // Limbs for values in (-2p, p) with a sign bit and some slack.
     int L = pbits > 60 ? (pbits - 60 + 61) / 62 + 1 : 1;

@@ -6,6 +6,7 @@
 #include "secp256k1_keys.h"
 #include "secp256k1_lib.h"
 #include "secp256k1_scalar.h"
+#include "secret_bytes.h"
 
 namespace quillon::crypto::secp256k1 {
 namespace {
@@ -13,11 +14,6 @@ namespace {
 // A generator never yields this many zero draws in a row; the bound only keeps
 // a broken generator from looping for ever.
 constexpr int kMaxAttempts = 64;
-
-void wipe(void* p, size_t n) {
-    volatile uint8_t* v = static_cast<uint8_t*>(p);
-    for (size_t i = 0; i < n; i++) v[i] = 0;
-}
 
 // e: the leading min(len, 32) bytes of the digest as a number.
 void digest_number(const uint8_t* digest, size_t len, uint8_t out[32]) {
@@ -27,7 +23,7 @@ void digest_number(const uint8_t* digest, size_t len, uint8_t out[32]) {
 // r or s as 32 bytes in [1, n). A longer value passes only with extra leading
 // zero bytes: 01 || r is r + 2^256, not another form of r.
 bool signature_value(const uint8_t* in, size_t len, uint8_t out[32]) {
-    return number_to_bytes32(in, len, out) && scalar_bytes_in_range(out);
+    return number_to_bytes32(in, len, out) == Status::ok && scalar_bytes_in_range(out);
 }
 
 // The state of one attempt, wiped on every exit.
@@ -49,7 +45,7 @@ bool attempt(Attempt& a, Signature& sig, uint8_t* ephemeral_y) {
     if (scalar_is_zero(a.u) || scalar_is_zero(a.w)) return false;
     scalar_to_bytes(a.u, a.k);
     Point v;
-    if (!mul_generator(a.k, v)) return false;
+    if (mul_generator(a.k, v) != Status::ok) return false;
     uint8_t encoded[65];
     serialize_point(v, encoded);
     Scalar r;
@@ -85,54 +81,54 @@ bool load_secret_and_digest(Attempt& a, const uint8_t* secret, size_t secret_len
 
 }  // namespace
 
-int sign_digest(Csprng& rng, const uint8_t* secret, size_t secret_len, const uint8_t* digest,
-                size_t digest_len, Signature& sig, uint8_t* ephemeral_y) {
+Status sign_digest(Csprng& rng, const uint8_t* secret, size_t secret_len, const uint8_t* digest,
+                   size_t digest_len, Signature& sig, uint8_t* ephemeral_y) {
     Attempt a;
-    if (!load_secret_and_digest(a, secret, secret_len, digest, digest_len)) return kError;
+    if (!load_secret_and_digest(a, secret, secret_len, digest, digest_len)) return Status::error;
     for (int i = 0; i < kMaxAttempts; i++) {
         scalar_random(a.u, rng);
         scalar_random(a.w, rng);
-        if (attempt(a, sig, ephemeral_y)) return kOk;
+        if (attempt(a, sig, ephemeral_y)) return Status::ok;
     }
-    return kError;
+    return Status::error;
 }
 
-int sign_digest_with_nonce(const uint8_t* k, size_t k_len, const uint8_t* secret, size_t secret_len,
-                           const uint8_t* digest, size_t digest_len, Signature& sig,
-                           uint8_t* ephemeral_y) {
+Status sign_digest_with_nonce(const uint8_t* k, size_t k_len, const uint8_t* secret, size_t secret_len,
+                              const uint8_t* digest, size_t digest_len, Signature& sig,
+                              uint8_t* ephemeral_y) {
     Attempt a;
-    if (k_len < 32 || !load_secret_and_digest(a, secret, secret_len, digest, digest_len)) return kError;
+    if (k_len < 32 || !load_secret_and_digest(a, secret, secret_len, digest, digest_len)) return Status::error;
     scalar_from_bytes(a.u, k);
     a.w = Scalar{{1, 0, 0, 0}};
-    return attempt(a, sig, ephemeral_y) ? kOk : kError;
+    return attempt(a, sig, ephemeral_y) ? Status::ok : Status::error;
 }
 
-int verify_digest(const uint8_t* key, size_t key_len, const uint8_t* digest, size_t digest_len,
-                  const uint8_t* r, size_t r_len, const uint8_t* s, size_t s_len) {
+Status verify_digest(const uint8_t* key, size_t key_len, const uint8_t* digest, size_t digest_len,
+                     const uint8_t* r, size_t r_len, const uint8_t* s, size_t s_len) {
     uint8_t r32[32], s32[32], e[32];
-    if (!signature_value(r, r_len, r32) || !signature_value(s, s_len, s32)) return kInvalidSignature;
+    if (!signature_value(r, r_len, r32) || !signature_value(s, s_len, s32)) return Status::invalid_signature;
     Point p;
-    if (!parse_point(key, key_len, p)) return kError;
+    if (parse_point(key, key_len, p) != Status::ok) return Status::error;
     digest_number(digest, digest_len, e);
-    return verify_any_s(p, r32, s32, e) ? kOk : kInvalidSignature;
+    return verify_any_s(p, r32, s32, e) ? Status::ok : Status::invalid_signature;
 }
 
-int sign_message(Sha2Kind hash, Csprng& rng, const uint8_t* secret, size_t secret_len,
-                 const uint8_t* msg, size_t msg_len, Signature& sig) {
+Status sign_message(Sha2Kind hash, Csprng& rng, const uint8_t* secret, size_t secret_len,
+                    const uint8_t* msg, size_t msg_len, Signature& sig) {
     uint8_t digest[64];
     sha2(hash, msg, msg_len, digest);
     return sign_digest(rng, secret, secret_len, digest, sha2_size(hash), sig, nullptr);
 }
 
-int sign_message_with_nonce(Sha2Kind hash, const uint8_t* k, size_t k_len, const uint8_t* secret,
-                            size_t secret_len, const uint8_t* msg, size_t msg_len, Signature& sig) {
+Status sign_message_with_nonce(Sha2Kind hash, const uint8_t* k, size_t k_len, const uint8_t* secret,
+                               size_t secret_len, const uint8_t* msg, size_t msg_len, Signature& sig) {
     uint8_t digest[64];
     sha2(hash, msg, msg_len, digest);
     return sign_digest_with_nonce(k, k_len, secret, secret_len, digest, sha2_size(hash), sig, nullptr);
 }
 
-int verify_message(Sha2Kind hash, const uint8_t* key, size_t key_len, const uint8_t* msg,
-                   size_t msg_len, const uint8_t* r, size_t r_len, const uint8_t* s, size_t s_len) {
+Status verify_message(Sha2Kind hash, const uint8_t* key, size_t key_len, const uint8_t* msg,
+                      size_t msg_len, const uint8_t* r, size_t r_len, const uint8_t* s, size_t s_len) {
     uint8_t digest[64];
     sha2(hash, msg, msg_len, digest);
     return verify_digest(key, key_len, digest, sha2_size(hash), r, r_len, s, s_len);

@@ -41,16 +41,16 @@ constexpr uint8_t kR[32] = {0x73, 0xed, 0xa7, 0x53, 0x29, 0x9d, 0x7d, 0x48, 0x33
 
 Fp curve_rhs(const Fp& x) { return fp_add(fp_mul(fp_sqr(x), x), kB); }
 
-bool setx_fp(Ecp& r, const Fp& x, int parity) {
+Status setx_fp(Ecp& r, const Fp& x, int parity) {
     Fp rhs = curve_rhs(x);
     if (!fp_is_square_vartime(rhs)) {
         r = ecp_infinity();
-        return false;
+        return Status::no_square_root;
     }
     Fp y = fp_sqrt(rhs);
     if (fp_parity(y) != parity) y = fp_neg(y);
     r = Ecp{x, y, kFpOne};
-    return true;
+    return Status::ok;
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ Ecp ecp_mul(const Ecp& p, const uint8_t* e, size_t len) {
     return detail::point_affine_ct<G1Ops>(detail::point_mul_windows<G1Ops>(a, e, len, 2 * len));
 }
 
-bool ecp_setx(Ecp& r, const uint8_t* x, size_t len, int parity) {
+Status ecp_setx(Ecp& r, const uint8_t* x, size_t len, int parity) {
     return setx_fp(r, fp_from_bytes_any(x, len), parity & 1);
 }
 
@@ -88,7 +88,7 @@ Ecp ecp_mapit(const uint8_t* h, size_t len) {
     Fp x = fp_from_bytes_any(h, len < 48 ? len : 48);
     for (;;) {
         Ecp p;
-        bool found = setx_fp(p, x, 0);
+        bool found = setx_fp(p, x, 0) == Status::ok;
         x = fp_add(x, kFpOne);
         if (!found) continue;
         // The point and h1 are public here, so the affine step may take variable time.
@@ -123,34 +123,35 @@ size_t ecp_to_bytes(uint8_t out[97], const Ecp& p, bool compress) {
     return kEcpUncompressedBytes;
 }
 
-bool ecp_from_bytes(Ecp& r, const uint8_t* in, size_t len) {
+Status ecp_from_bytes(Ecp& r, const uint8_t* in, size_t len) {
     if (len == 2 && in[0] == 0x7f && in[1] == 0x7f) {
         r = ecp_infinity();
-        return true;
+        return Status::ok;
     }
-    if (len == 0) return false;
+    if (len == 0) return Status::invalid_encoding;
     Fp x, y;
     if (in[0] == 0x04 && len == kEcpUncompressedBytes) {
-        if (!fp_from_bytes(x, in + 1) || !fp_from_bytes(y, in + 49)) return false;
-        if (!fp_eq(fp_sqr(y), curve_rhs(x))) return false;
+        if (fp_from_bytes(x, in + 1) != Status::ok || fp_from_bytes(y, in + 49) != Status::ok)
+            return Status::invalid_encoding;
+        if (!fp_eq(fp_sqr(y), curve_rhs(x))) return Status::invalid_encoding;
         r = Ecp{x, y, kFpOne};
-        return true;
+        return Status::ok;
     }
     if ((in[0] == 0x02 || in[0] == 0x03) && len == kEcpCompressedBytes) {
-        if (!fp_from_bytes(x, in + 1)) return false;
+        if (fp_from_bytes(x, in + 1) != Status::ok) return Status::invalid_encoding;
         Ecp t;
-        if (!setx_fp(t, x, in[0] & 1)) return false;
+        if (setx_fp(t, x, in[0] & 1) != Status::ok) return Status::invalid_encoding;
         r = t;
-        return true;
+        return Status::ok;
     }
-    return false;
+    return Status::invalid_encoding;
 }
 
-int ecp_validate(const uint8_t* in, size_t len) {
+Status ecp_validate(const uint8_t* in, size_t len) {
     Ecp p;
-    if (!ecp_from_bytes(p, in, len)) return kEcpInvalid;
-    if (ecp_is_inf(ecp_mul(p, kH1, sizeof kH1))) return kEcpInvalid;
-    return kEcpValid;
+    if (ecp_from_bytes(p, in, len) != Status::ok) return Status::invalid_public_key;
+    if (ecp_is_inf(ecp_mul(p, kH1, sizeof kH1))) return Status::invalid_public_key;
+    return Status::ok;
 }
 
 bool ecp_in_g1(const Ecp& p) { return ecp_is_inf(ecp_mul(p, kR, sizeof kR)); }

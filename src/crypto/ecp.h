@@ -24,10 +24,6 @@ inline constexpr size_t kEcpCompressedBytes = 49;
 inline constexpr size_t kEcpUncompressedBytes = 97;
 inline constexpr size_t kEcpMaxBytes = 97;
 
-// Return codes of ecp_validate, as the reference library's key validation.
-inline constexpr int kEcpValid = 0;
-inline constexpr int kEcpInvalid = -2;
-
 Ecp ecp_infinity();
 Ecp ecp_generator();
 bool ecp_is_inf(const Ecp& p);
@@ -49,9 +45,9 @@ bool ecp_eq(const Ecp& p, const Ecp& q);
 Ecp ecp_mul(const Ecp& p, const uint8_t* e, size_t len);
 
 // The point with affine x = (x mod p) and y of the given parity (0 even, 1 odd),
-// x big-endian of any length. False, with r = infinity, when the curve has no
-// point with that x. For public x: the time depends on it.
-bool ecp_setx(Ecp& r, const uint8_t* x, size_t len, int parity);
+// x big-endian of any length. Status::no_square_root, with r = infinity, when the
+// curve has no point with that x. For public x: the time depends on it.
+Status ecp_setx(Ecp& r, const uint8_t* x, size_t len, int parity);
 
 // The reference library's hash to G1: x from the first 48 bytes of h (mod p),
 // the first x upwards with a point of even y, times the cofactor h1; retried
@@ -67,14 +63,15 @@ void ecp_get_xy(const Ecp& p, uint8_t x[48], uint8_t y[48]);
 size_t ecp_to_bytes(uint8_t out[97], const Ecp& p, bool compress);
 
 // Decodes exactly one encoding of the forms above, refusing any other length,
-// coordinates >= p and points off the curve. r is untouched on failure.
-bool ecp_from_bytes(Ecp& r, const uint8_t* in, size_t len);
+// coordinates >= p and points off the curve (Status::invalid_encoding, r
+// untouched).
+Status ecp_from_bytes(Ecp& r, const uint8_t* in, size_t len);
 
-// The reference library's public key validation: kEcpValid when the encoding
-// decodes and its multiple by the cofactor h1 is not infinity (so the point
-// is on the curve with a non-trivial G1 component), else kEcpInvalid. This is
-// not a subgroup check.
-int ecp_validate(const uint8_t* in, size_t len);
+// Public key validation: Status::ok when the encoding decodes and its multiple
+// by the cofactor h1 is not infinity (so the point is on the curve with a
+// non-trivial G1 component), else Status::invalid_public_key. This is not a
+// subgroup check.
+Status ecp_validate(const uint8_t* in, size_t len);
 
 // True when r·P is infinity (P lies in G1). For tests and callers that need it.
 bool ecp_in_g1(const Ecp& p);

@@ -130,7 +130,7 @@ Ecp2 ecp2_mapit(const uint8_t* h, size_t len) {
     for (;; b = fp_add(b, kFpOne)) {
         Fp2 x{kFpOne, b};
         Fp2 y;
-        if (fp2_sqrt(y, twist_rhs(x))) {
+        if (fp2_sqrt(y, twist_rhs(x)) == Status::ok) {
             q = Ecp2{x, y, kFp2One};
             break;
         }
@@ -162,19 +162,19 @@ size_t ecp2_to_bytes(uint8_t out[192], const Ecp2& p) {
     return kEcp2Bytes;
 }
 
-bool ecp2_from_bytes(Ecp2& r, const uint8_t* in, size_t len) {
+Status ecp2_from_bytes(Ecp2& r, const uint8_t* in, size_t len) {
     if (len == 2 && in[0] == 0x7f && in[1] == 0x7f) {
         r = ecp2_infinity();
-        return true;
+        return Status::ok;
     }
-    if (len != kEcp2Bytes) return false;
+    if (len != kEcp2Bytes) return Status::invalid_encoding;
     Fp2 x, y;
-    if (!fp_from_bytes(x.c0, in) || !fp_from_bytes(x.c1, in + 48) || !fp_from_bytes(y.c0, in + 96) ||
-        !fp_from_bytes(y.c1, in + 144))
-        return false;
-    if (!fp2_eq(fp2_sqr(y), twist_rhs(x))) return false;
+    if (fp_from_bytes(x.c0, in) != Status::ok || fp_from_bytes(x.c1, in + 48) != Status::ok ||
+        fp_from_bytes(y.c0, in + 96) != Status::ok || fp_from_bytes(y.c1, in + 144) != Status::ok)
+        return Status::invalid_encoding;
+    if (!fp2_eq(fp2_sqr(y), twist_rhs(x))) return Status::invalid_encoding;
     r = Ecp2{x, y, kFp2One};
-    return true;
+    return Status::ok;
 }
 
 bool ecp2_in_g2(const Ecp2& p) {

@@ -62,8 +62,9 @@ Ecp2 ecp2_mapit(const uint8_t* h, size_t len);
 size_t ecp2_to_bytes(uint8_t out[192], const Ecp2& p);
 
 // Decodes 7F 7F or exactly 192 bytes with coordinates below p lying on the
-// twist (no subgroup check). r is untouched on failure.
-bool ecp2_from_bytes(Ecp2& r, const uint8_t* in, size_t len);
+// twist (no subgroup check); Status::invalid_encoding, with r untouched,
+// for anything else.
+Status ecp2_from_bytes(Ecp2& r, const uint8_t* in, size_t len);
 
 // True when P lies in G2 (r·P is infinity), decided through ψ(P) = u·P.
 bool ecp2_in_g2(const Ecp2& p);

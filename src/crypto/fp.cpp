@@ -32,7 +32,7 @@ static void limbs_from_bytes(uint64_t v[6], const uint8_t in[48]) {
     for (int i = 0; i < 48; i++) v[5 - i / 8] |= uint64_t(in[i]) << (8 * (7 - i % 8));
 }
 
-bool fp_from_bytes(Fp& r, const uint8_t in[48]) {
+Status fp_from_bytes(Fp& r, const uint8_t in[48]) {
     uint64_t v[6];
     limbs_from_bytes(v, in);
     uint64_t borrow = 0;
@@ -40,9 +40,9 @@ bool fp_from_bytes(Fp& r, const uint8_t in[48]) {
         u128 d = (u128)v[i] - fp_detail::kP[i] - borrow;
         borrow = (uint64_t)(d >> 64) & 1;
     }
-    if (!borrow) return false;  // v >= p
+    if (!borrow) return Status::invalid_encoding;  // v >= p
     r = fp_from_limbs(v);
-    return true;
+    return Status::ok;
 }
 
 Fp fp_from_bytes_mod(const uint8_t in[48]) {

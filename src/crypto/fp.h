@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <type_traits>
 #include "crypto/fp_constants.h"
+#include "crypto/status.h"
 #if defined(__x86_64__)
 #include <x86intrin.h>
 #endif
@@ -286,8 +287,9 @@ void fp_to_limbs(uint64_t out[6], const Fp& a);
 // 48 big-endian bytes of the normal form.
 void fp_to_bytes(uint8_t out[48], const Fp& a);
 
-// Reads 48 big-endian bytes; false (and r untouched) when the number is >= p.
-bool fp_from_bytes(Fp& r, const uint8_t in[48]);
+// Reads 48 big-endian bytes; Status::invalid_encoding (and r untouched) when the
+// number is >= p.
+Status fp_from_bytes(Fp& r, const uint8_t in[48]);
 
 // Reads 48 big-endian bytes and takes the number mod p.
 Fp fp_from_bytes_mod(const uint8_t in[48]);

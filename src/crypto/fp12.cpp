@@ -149,15 +149,16 @@ void fp12_to_bytes(uint8_t out[576], const Fp12& a) {
     }
 }
 
-bool fp12_from_bytes(Fp12& r, const uint8_t* in, size_t len) {
-    if (len != kFp12Bytes) return false;
+Status fp12_from_bytes(Fp12& r, const uint8_t* in, size_t len) {
+    if (len != kFp12Bytes) return Status::invalid_encoding;
     Fp12 t;
     for (int k = 0; k < 6; k++) {
         Fp2* c = wire_order<Fp2>(t, k);
-        if (!fp_from_bytes(c->c0, in + 96 * k) || !fp_from_bytes(c->c1, in + 96 * k + 48)) return false;
+        if (fp_from_bytes(c->c0, in + 96 * k) != Status::ok || fp_from_bytes(c->c1, in + 96 * k + 48) != Status::ok)
+            return Status::invalid_encoding;
     }
     r = t;
-    return true;
+    return Status::ok;
 }
 
 }  // namespace quillon::crypto

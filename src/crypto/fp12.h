@@ -51,7 +51,8 @@ bool fp12_is_one(const Fp12& a);
 void fp12_cmov(Fp12& r, const Fp12& a, uint64_t c);
 
 void fp12_to_bytes(uint8_t out[576], const Fp12& a);
-// Reads exactly 576 bytes; false when len differs or a component is >= p.
-bool fp12_from_bytes(Fp12& r, const uint8_t* in, size_t len);
+// Reads exactly 576 bytes; Status::invalid_encoding when len differs or a
+// component is >= p.
+Status fp12_from_bytes(Fp12& r, const uint8_t* in, size_t len);
 
 }  // namespace quillon::crypto

@@ -66,22 +66,22 @@ bool finish_tag(EVP_CIPHER_CTX* ctx, uint8_t tag[16]) {
 
 }  // namespace
 
-int aes_gcm_encrypt(const uint8_t* key, size_t key_len, const uint8_t* iv, size_t iv_len,
-                    const uint8_t* header, size_t header_len, const uint8_t* plain, size_t len,
-                    uint8_t* cipher, uint8_t tag[16]) {
+Status aes_gcm_encrypt(const uint8_t* key, size_t key_len, const uint8_t* iv, size_t iv_len,
+                       const uint8_t* header, size_t header_len, const uint8_t* plain, size_t len,
+                       uint8_t* cipher, uint8_t tag[16]) {
     if (iv_len > kEvpMaxIv)
         return aes_gcm_long_iv(true, key, key_len, iv, iv_len, header, header_len, plain, len,
                                cipher, tag);
     EVP_CIPHER_CTX* ctx = start(true, key, key_len, iv, iv_len, header, header_len);
-    if (!ctx) return -3;
+    if (!ctx) return Status::error;
     const bool ok = run(ctx, plain, len, cipher) && finish_tag(ctx, tag);
     EVP_CIPHER_CTX_free(ctx);
-    return ok ? 0 : -3;
+    return ok ? Status::ok : Status::error;
 }
 
-int aes_gcm_decrypt(const uint8_t* key, size_t key_len, const uint8_t* iv, size_t iv_len,
-                    const uint8_t* header, size_t header_len, const uint8_t* cipher, size_t len,
-                    uint8_t* plain, uint8_t tag[16]) {
+Status aes_gcm_decrypt(const uint8_t* key, size_t key_len, const uint8_t* iv, size_t iv_len,
+                       const uint8_t* header, size_t header_len, const uint8_t* cipher, size_t len,
+                       uint8_t* plain, uint8_t tag[16]) {
     if (iv_len > kEvpMaxIv)
         return aes_gcm_long_iv(false, key, key_len, iv, iv_len, header, header_len, cipher, len,
                                plain, tag);
@@ -89,11 +89,11 @@ int aes_gcm_decrypt(const uint8_t* key, size_t key_len, const uint8_t* iv, size_
     // ciphertext, so encrypting the recovered plaintext again under the same
     // key, IV and header reproduces it and yields its tag.
     EVP_CIPHER_CTX* dec = start(false, key, key_len, iv, iv_len, header, header_len);
-    if (!dec) return -3;
+    if (!dec) return Status::error;
     EVP_CIPHER_CTX* enc = start(true, key, key_len, iv, iv_len, header, header_len);
     if (!enc) {
         EVP_CIPHER_CTX_free(dec);
-        return -3;
+        return Status::error;
     }
     bool ok = true;
     uint8_t scratch[4096];
@@ -105,7 +105,7 @@ int aes_gcm_decrypt(const uint8_t* key, size_t key_len, const uint8_t* iv, size_
     OPENSSL_cleanse(scratch, sizeof scratch);
     EVP_CIPHER_CTX_free(dec);
     EVP_CIPHER_CTX_free(enc);
-    return ok ? 0 : -3;
+    return ok ? Status::ok : Status::error;
 }
 
 }  // namespace quillon::crypto

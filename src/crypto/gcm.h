@@ -9,21 +9,23 @@
 // - Decryption returns the tag computed over header and ciphertext and does
 //   NOT compare it with anything: the caller compares it with the received tag
 //   and must discard the plaintext when they differ.
-// - Returns 0, or -3 for a bad key length, an empty IV or a library failure
+// - Returns Status::ok, or Status::error for a bad key length, an empty IV or a library failure
 //   (outputs then unspecified).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "status.h"
+
 namespace quillon::crypto {
 
-int aes_gcm_encrypt(const uint8_t* key, size_t key_len, const uint8_t* iv, size_t iv_len,
-                    const uint8_t* header, size_t header_len, const uint8_t* plain, size_t len,
-                    uint8_t* cipher, uint8_t tag[16]);
+Status aes_gcm_encrypt(const uint8_t* key, size_t key_len, const uint8_t* iv, size_t iv_len,
+                       const uint8_t* header, size_t header_len, const uint8_t* plain, size_t len,
+                       uint8_t* cipher, uint8_t tag[16]);
 
-int aes_gcm_decrypt(const uint8_t* key, size_t key_len, const uint8_t* iv, size_t iv_len,
-                    const uint8_t* header, size_t header_len, const uint8_t* cipher, size_t len,
-                    uint8_t* plain, uint8_t tag[16]);
+Status aes_gcm_decrypt(const uint8_t* key, size_t key_len, const uint8_t* iv, size_t iv_len,
+                       const uint8_t* header, size_t header_len, const uint8_t* cipher, size_t len,
+                       uint8_t* plain, uint8_t tag[16]);
 
 }  // namespace quillon::crypto

@@ -77,11 +77,11 @@ bool run(GCM128_CONTEXT* gcm, bool encrypt, const uint8_t* iv, size_t iv_len,
 
 }  // namespace
 
-int aes_gcm_long_iv(bool encrypt, const uint8_t* key, size_t key_len, const uint8_t* iv,
-                    size_t iv_len, const uint8_t* header, size_t header_len, const uint8_t* in,
-                    size_t len, uint8_t* out, uint8_t tag[16]) {
+Status aes_gcm_long_iv(bool encrypt, const uint8_t* key, size_t key_len, const uint8_t* iv,
+                       size_t iv_len, const uint8_t* header, size_t header_len, const uint8_t* in,
+                       size_t len, uint8_t* out, uint8_t tag[16]) {
     const EVP_CIPHER* cipher = ecb_for(key_len);
-    if (!cipher || iv_len == 0) return -3;
+    if (!cipher || iv_len == 0) return Status::error;
     BlockKey k;
     k.ecb = EVP_CIPHER_CTX_new();
     bool ok = k.ecb && EVP_EncryptInit_ex(k.ecb, cipher, nullptr, key, nullptr) == 1 &&
@@ -91,7 +91,7 @@ int aes_gcm_long_iv(bool encrypt, const uint8_t* key, size_t key_len, const uint
          run(gcm, encrypt, iv, iv_len, header, header_len, in, len, out, tag) && !k.failed;
     if (gcm) CRYPTO_gcm128_release(gcm);
     EVP_CIPHER_CTX_free(k.ecb);
-    return ok ? 0 : -3;
+    return ok ? Status::ok : Status::error;
 }
 
 }  // namespace quillon::crypto

@@ -3,17 +3,18 @@
 // Contract: the tag is always the full digest length (sha2_size(kind) bytes).
 // A key longer than the block (64 bytes for SHA-256, 128 for SHA-384/512) is
 // hashed first; empty keys and messages are allowed (pointers may then be null).
-// Returns 0, or -3 when the underlying library fails (tag left unspecified).
+// Returns Status::ok, or Status::error when the underlying library fails (tag left unspecified).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "sha2.h"
+#include "status.h"
 
 namespace quillon::crypto {
 
-int hmac(Sha2Kind kind, const uint8_t* key, size_t key_len, const uint8_t* msg, size_t msg_len,
-         uint8_t* tag);
+Status hmac(Sha2Kind kind, const uint8_t* key, size_t key_len, const uint8_t* msg, size_t msg_len,
+            uint8_t* tag);
 
 }  // namespace quillon::crypto

@@ -5,8 +5,12 @@
 #include <secp256k1.h>
 #include <secp256k1_ecdh.h>
 
+#include "secret_bytes.h"
+
 namespace quillon::crypto::secp256k1 {
 namespace {
+
+using crypto::wipe;
 
 static_assert(sizeof(secp256k1_pubkey) == sizeof(Point));
 
@@ -35,14 +39,14 @@ int copy_x(unsigned char* output, const unsigned char* x32, const unsigned char*
 
 }  // namespace
 
-bool parse_point(const uint8_t* in, size_t len, Point& out) {
+Status parse_point(const uint8_t* in, size_t len, Point& out) {
     // libsecp256k1 would also take the hybrid forms 06/07; we do not.
     const bool shape = (len == 33 && (in[0] == 0x02 || in[0] == 0x03)) || (len == 65 && in[0] == 0x04);
-    if (!shape) return false;
+    if (!shape) return Status::invalid_public_key;
     secp256k1_pubkey k;
-    if (!secp256k1_ec_pubkey_parse(secp256k1_context_static, &k, in, len)) return false;
+    if (!secp256k1_ec_pubkey_parse(secp256k1_context_static, &k, in, len)) return Status::invalid_public_key;
     from_lib(k, out);
-    return true;
+    return Status::ok;
 }
 
 void serialize_point(const Point& p, uint8_t out[65]) {
@@ -51,26 +55,33 @@ void serialize_point(const Point& p, uint8_t out[65]) {
     secp256k1_ec_pubkey_serialize(secp256k1_context_static, out, &len, &k, SECP256K1_EC_UNCOMPRESSED);
 }
 
-bool mul_generator(const uint8_t k[32], Point& out) {
+Status mul_generator(const uint8_t k[32], Point& out) {
     const secp256k1_context* ctx = generator_context();
-    if (!ctx) return false;
+    if (!ctx) return Status::error;
     secp256k1_pubkey p;
-    if (!secp256k1_ec_pubkey_create(ctx, &p, k)) return false;
+    if (!secp256k1_ec_pubkey_create(ctx, &p, k)) return Status::error;
     from_lib(p, out);
-    return true;
+    return Status::ok;
 }
 
-bool mul_point_x(const Point& p, const uint8_t k[32], uint8_t x[32]) {
+Status mul_point_x(const Point& p, const uint8_t k[32], uint8_t x[32]) {
+    // libsecp256k1 refuses k = 0 in constant time but writes its output anyway, so the result
+    // is taken into x through a mask, and the status is computed, never branched on.
     secp256k1_pubkey key = to_lib(p);
-    return secp256k1_ecdh(secp256k1_context_static, x, &key, k, copy_x, nullptr) == 1;
+    uint8_t out[32];
+    const int ok = secp256k1_ecdh(secp256k1_context_static, out, &key, k, copy_x, nullptr);
+    const uint8_t keep = uint8_t(ok - 1);  // all ones on failure
+    for (int i = 0; i < 32; i++) x[i] = uint8_t((x[i] & keep) | (out[i] & ~keep));
+    wipe(out, sizeof out);
+    return status_unless(unsigned(ok ^ 1), Status::error);
 }
 
-bool add_points(const Point& a, const Point& b, Point& sum) {
+Status add_points(const Point& a, const Point& b, Point& sum) {
     secp256k1_pubkey ka = to_lib(a), kb = to_lib(b), out;
     const secp256k1_pubkey* both[2] = {&ka, &kb};
-    if (!secp256k1_ec_pubkey_combine(secp256k1_context_static, &out, both, 2)) return false;
+    if (!secp256k1_ec_pubkey_combine(secp256k1_context_static, &out, both, 2)) return Status::error;
     from_lib(out, sum);
-    return true;
+    return Status::ok;
 }
 
 bool verify_any_s(const Point& key, const uint8_t r[32], const uint8_t s[32], const uint8_t e[32]) {

@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "status.h"
+
 namespace quillon::crypto::secp256k1 {
 
 // A parsed public key; its bytes are libsecp256k1's internal form.
@@ -21,19 +23,20 @@ struct Point {
     unsigned char data[64];
 };
 
-bool parse_point(const uint8_t* in, size_t len, Point& out);
+// Status::invalid_public_key for anything else.
+Status parse_point(const uint8_t* in, size_t len, Point& out);
 
 // 04 || X || Y.
 void serialize_point(const Point& p, uint8_t out[65]);
 
-// k·G; false only for k = 0 or k >= n.
-bool mul_generator(const uint8_t k[32], Point& out);
+// k·G; Status::error only for k = 0 or k >= n.
+Status mul_generator(const uint8_t k[32], Point& out);
 
-// The affine X of k·P; false only for k = 0 or k >= n.
-bool mul_point_x(const Point& p, const uint8_t k[32], uint8_t x[32]);
+// The affine X of k·P; Status::error only for k = 0 or k >= n.
+Status mul_point_x(const Point& p, const uint8_t k[32], uint8_t x[32]);
 
-// a + b; false when the sum is the point at infinity.
-bool add_points(const Point& a, const Point& b, Point& sum);
+// a + b; Status::error when the sum is the point at infinity.
+Status add_points(const Point& a, const Point& b, Point& sum);
 
 // ECDSA verification of (r, s), both in [1, n), for the 32-byte value e; s and
 // n - s are equally accepted.

@@ -242,17 +242,17 @@ bool scalar_bytes_in_range(const uint8_t in[32]) {
     return (borrow & nonzero) != 0;
 }
 
-bool number_to_bytes32(const uint8_t* in, size_t len, uint8_t out[32]) {
+Status number_to_bytes32(const uint8_t* in, size_t len, uint8_t out[32]) {
     std::memset(out, 0, 32);
     if (len <= 32) {
         if (len > 0) std::memcpy(out + (32 - len), in, len);
-        return true;
+        return Status::ok;
     }
     uint8_t extra = 0;
     for (size_t i = 0; i < len - 32; i++) extra |= in[i];
-    if (extra != 0) return false;
+    if (extra != 0) return Status::too_long;
     std::memcpy(out, in + (len - 32), 32);
-    return true;
+    return Status::ok;
 }
 
 void scalar_from_bytes64(Scalar& r, const uint8_t in[64]) {

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "status.h"
+
 namespace quillon::crypto {
 struct Csprng;
 }
@@ -33,8 +35,8 @@ bool scalar_bytes_in_range(const uint8_t in[32]);
 
 // The 32 big-endian bytes of a number given in `len` bytes: a shorter one is
 // left-padded with zeros, a longer one may only carry extra leading zero
-// bytes. False (out cleared) for a value of 2^256 or more.
-bool number_to_bytes32(const uint8_t* in, size_t len, uint8_t out[32]);
+// bytes. Status::too_long (out cleared) for a value of 2^256 or more.
+Status number_to_bytes32(const uint8_t* in, size_t len, uint8_t out[32]);
 
 // 32 big-endian bytes.
 void scalar_to_bytes(const Scalar& a, uint8_t out[32]);

@@ -1,9 +1,9 @@
 // The AES binding: AES-GCM under the module's own names and a single AES-CTR block.
 #include "crypto/aes.h"
-#include "host.h"
+#include "host/host.h"
 #include "types/aead.h"
 #include "types/octet.h"
-#include "value_types.h"
+#include "types/value_types.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ int ctr_process(lua_State *L) {
                                            static_cast<size_t>(key->len), counter,
                                            reinterpret_cast<const uint8_t *>(msg->val),
                                            static_cast<size_t>(msg->len),
-                                           reinterpret_cast<uint8_t *>(out->val)) != 0)
+                                           reinterpret_cast<uint8_t *>(out->val)) !=
+        quillon::crypto::Status::ok)
         return lerror(L, "AES-CTR process aborted");
     out->len = msg->len;
     return 1;

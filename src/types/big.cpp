@@ -14,7 +14,7 @@
 namespace quillon::types {
 
 using crypto::Big;
-using crypto::BigStatus;
+using crypto::Status;
 using crypto::DBig;
 
 namespace {
@@ -128,7 +128,7 @@ void big_push_octet(lua_State *L, int index) {
 namespace quillon::big_binding {
 
 using crypto::Big;
-using crypto::BigStatus;
+using crypto::Status;
 using crypto::DBig;
 using types::big_arg;
 using types::push_big;
@@ -148,8 +148,8 @@ size_t shortest_bytes(const BigRecord *b, uint8_t out[crypto::kDBigBytes]) {
     return width - skip;
 }
 
-void raise_status(lua_State *L, const char *op, BigStatus s) {
-    lerror(L, "%s: %s", op, crypto::big_status_text(s));
+void raise_status(lua_State *L, const char *op, Status s) {
+    lerror(L, "%s: %s", op, crypto::status_text(s));
     __builtin_unreachable();
 }
 
@@ -164,8 +164,8 @@ crypto::Csprng &run_generator(lua_State *L, const char *caller) {
 // A random single BIG below the bound, which must be a nonzero single BIG.
 int push_random_below(lua_State *L, const Big &bound, const char *op) {
     Big v;
-    BigStatus s = crypto::big_randomnum(v, bound, run_generator(L, op));
-    if (s != BigStatus::ok) raise_status(L, op, s);
+    Status s = crypto::big_randomnum(v, bound, run_generator(L, op));
+    if (s != Status::ok) raise_status(L, op, s);
     push_big(L, v);
     return 1;
 }
@@ -219,12 +219,12 @@ int big_from_decimal_string(lua_State *L) {
     size_t len = 0;
     const char *text = lua_tolstring(L, 1, &len);
     Big v;
-    BigStatus s = crypto::big_from_decimal(v, text, len);
-    if (s == BigStatus::not_a_number) {
+    Status s = crypto::big_from_decimal(v, text, len);
+    if (s == Status::not_a_number) {
         error(L, "%s: string is not a number %s", "big_from_decimal_string", text);
         lerror(L, "operation aborted");
     }
-    if (s != BigStatus::ok) lerror(L, "%s: decimal number too large for a big (2^384 or more)", "big_from_decimal_string");
+    if (s != Status::ok) lerror(L, "%s: decimal number too large for a big (2^384 or more)", "big_from_decimal_string");
     push_big(L, v);
     return 1;
 }

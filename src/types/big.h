@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "crypto/big.h"
-#include "host.h"
+#include "host/host.h"
 
 #define BIG_CLASS "quillon.big"
 

@@ -7,7 +7,7 @@
 namespace quillon::big_binding {
 
 using crypto::Big;
-using crypto::BigStatus;
+using crypto::Status;
 using crypto::DBig;
 using types::big_arg;
 using types::big_is_double;
@@ -58,13 +58,13 @@ int big_add(lua_State *L) {
     const BigRecord *b = big_arg(L, 2);
     if (!big_is_double(a) && !big_is_double(b)) {
         Big r;
-        if (crypto::big_add(r, *a->val, *b->val) != BigStatus::ok) lerror(L, "sum too large for a big number");
+        if (crypto::big_add(r, *a->val, *b->val) != Status::ok) lerror(L, "sum too large for a big number");
         push_big(L, r);
         return 1;
     }
     func(L, "ADD doublesize");
     DBig r;
-    if (crypto::dbig_add(r, types::big_widened(a), types::big_widened(b)) != BigStatus::ok)
+    if (crypto::dbig_add(r, types::big_widened(a), types::big_widened(b)) != Status::ok)
         lerror(L, "sum too large for a double big number");
     push_dbig(L, r);
     return 1;
@@ -80,7 +80,7 @@ int big_sub(lua_State *L) {
         return 1;
     }
     DBig r;
-    if (crypto::dbig_sub(r, types::big_widened(a), types::big_widened(b)) != BigStatus::ok)
+    if (crypto::dbig_sub(r, types::big_widened(a), types::big_widened(b)) != Status::ok)
         lerror(L, "Subtraction error: arg1 smaller than arg2 (consider use of :modsub)");
     push_dbig(L, r);
     return 1;
@@ -118,7 +118,7 @@ int big_div(lua_State *L) {
     const Big &b = nonzero_arg(L, 2, "division not supported with double big modulus", "division by zero in div");
     Big q;
     if (big_is_double(a)) {
-        if (crypto::dbig_div(q, *a->dval, b) != BigStatus::ok || crypto::big_nbits(q) > 8 * int(crypto::kBigBytes))
+        if (crypto::dbig_div(q, *a->dval, b) != Status::ok || crypto::big_nbits(q) > 8 * int(crypto::kBigBytes))
             lerror(L, "quotient too large for a big number (2^384 or more)");
     } else {
         crypto::big_sdiv(q, *a->val, b);

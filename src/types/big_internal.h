@@ -13,7 +13,7 @@ using types::BigRecord;
 size_t shortest_bytes(const BigRecord *b, uint8_t out[crypto::kDBigBytes]);
 
 // Raises the message of a failed library call, prefixed with the script operation.
-[[noreturn]] void raise_status(lua_State *L, const char *op, crypto::BigStatus s);
+[[noreturn]] void raise_status(lua_State *L, const char *op, crypto::Status s);
 
 // ---- Construction and conversions (big.cpp) ----
 int newbig(lua_State *L);

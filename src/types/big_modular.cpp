@@ -6,7 +6,7 @@
 namespace quillon::big_binding {
 
 using crypto::Big;
-using crypto::BigStatus;
+using crypto::Status;
 using types::big_arg;
 using types::big_is_double;
 using types::big_single_arg;
@@ -22,10 +22,10 @@ const Big &modulus_arg(lua_State *L, int index, const char *op, const char *doub
 }
 
 // Raises the refusal of an inversion (moddiv, modinv) in our words.
-void check_inversion(lua_State *L, const char *op, BigStatus s) {
-    if (s == BigStatus::ok) return;
-    if (s == BigStatus::even_modulus) lerror(L, "%s needs an odd modulus", op);
-    if (s == BigStatus::not_invertible) lerror(L, "%s: the value has no inverse modulo the modulus", op);
+void check_inversion(lua_State *L, const char *op, Status s) {
+    if (s == Status::ok) return;
+    if (s == Status::even_modulus) lerror(L, "%s needs an odd modulus", op);
+    if (s == Status::not_invertible) lerror(L, "%s: the value has no inverse modulo the modulus", op);
     raise_status(L, op, s);
 }
 
@@ -101,8 +101,8 @@ int big_modpower(lua_State *L) {
     const Big &e = big_single_arg(L, 2, kDouble);
     const Big &m = modulus_arg(L, 3, "modpower", kDouble);
     Big r;
-    BigStatus s = crypto::big_modpower(r, a, e, m);
-    if (s != BigStatus::ok) raise_status(L, "modpower", s);
+    Status s = crypto::big_modpower(r, a, e, m);
+    if (s != Status::ok) raise_status(L, "modpower", s);
     return push_result(L, r);
 }
 
@@ -111,9 +111,9 @@ int big_jacobi(lua_State *L) {
     const Big &a = big_single_arg(L, 1, kDouble);
     const Big &p = modulus_arg(L, 2, "jacobi", kDouble);
     int symbol = 0;
-    BigStatus s = crypto::big_jacobi(symbol, a, p);
-    if (s == BigStatus::even_modulus) lerror(L, "jacobi needs an odd modulus");
-    if (s != BigStatus::ok) raise_status(L, "jacobi", s);
+    Status s = crypto::big_jacobi(symbol, a, p);
+    if (s == Status::even_modulus) lerror(L, "jacobi needs an odd modulus");
+    if (s != Status::ok) raise_status(L, "jacobi", s);
     lua_pushinteger(L, symbol);
     return 1;
 }

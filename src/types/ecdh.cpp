@@ -7,36 +7,37 @@
 #include "crypto/ecdsa.h"
 #include "crypto/kdf.h"
 #include "crypto/secp256k1_keys.h"
-#include "host.h"
+#include "host/host.h"
 #include "types/aead.h"
 #include "types/octet.h"
-#include "value_types.h"
+#include "types/value_types.h"
 
 namespace secp = quillon::crypto::secp256k1;
 using quillon::crypto::Csprng;
 using quillon::crypto::Sha2Kind;
+using quillon::crypto::Status;
 
 namespace {
 
 // The curve every function reaches through: filled once, by the first registration.
 struct Curve {
-    int (*key_pair_generate)(Csprng &, uint8_t *, uint8_t *);
-    int (*public_from_secret)(const uint8_t *, size_t, uint8_t *, uint8_t *);
-    int (*public_key_validate)(const uint8_t *, size_t);
-    int (*svdp_dh)(const uint8_t *, size_t, const uint8_t *, size_t, uint8_t *);
-    int (*sign)(Sha2Kind, Csprng &, const uint8_t *, size_t, const uint8_t *, size_t,
-                secp::Signature &);
-    int (*sign_with_nonce)(Sha2Kind, const uint8_t *, size_t, const uint8_t *, size_t,
-                           const uint8_t *, size_t, secp::Signature &);
-    int (*verify)(Sha2Kind, const uint8_t *, size_t, const uint8_t *, size_t, const uint8_t *,
-                  size_t, const uint8_t *, size_t);
-    int (*sign_digest)(Csprng &, const uint8_t *, size_t, const uint8_t *, size_t,
-                       secp::Signature &, uint8_t *);
-    int (*sign_digest_with_nonce)(const uint8_t *, size_t, const uint8_t *, size_t,
-                                  const uint8_t *, size_t, secp::Signature &, uint8_t *);
-    int (*verify_digest)(const uint8_t *, size_t, const uint8_t *, size_t, const uint8_t *, size_t,
-                         const uint8_t *, size_t);
-    int (*add)(const uint8_t *, size_t, const uint8_t *, size_t, uint8_t *);
+    Status (*key_pair_generate)(Csprng &, uint8_t *, uint8_t *);
+    Status (*public_from_secret)(const uint8_t *, size_t, uint8_t *, uint8_t *);
+    Status (*public_key_validate)(const uint8_t *, size_t);
+    Status (*svdp_dh)(const uint8_t *, size_t, const uint8_t *, size_t, uint8_t *);
+    Status (*sign)(Sha2Kind, Csprng &, const uint8_t *, size_t, const uint8_t *, size_t,
+                   secp::Signature &);
+    Status (*sign_with_nonce)(Sha2Kind, const uint8_t *, size_t, const uint8_t *, size_t,
+                              const uint8_t *, size_t, secp::Signature &);
+    Status (*verify)(Sha2Kind, const uint8_t *, size_t, const uint8_t *, size_t, const uint8_t *,
+                     size_t, const uint8_t *, size_t);
+    Status (*sign_digest)(Csprng &, const uint8_t *, size_t, const uint8_t *, size_t,
+                          secp::Signature &, uint8_t *);
+    Status (*sign_digest_with_nonce)(const uint8_t *, size_t, const uint8_t *, size_t,
+                                     const uint8_t *, size_t, secp::Signature &, uint8_t *);
+    Status (*verify_digest)(const uint8_t *, size_t, const uint8_t *, size_t, const uint8_t *, size_t,
+                            const uint8_t *, size_t);
+    Status (*add)(const uint8_t *, size_t, const uint8_t *, size_t, uint8_t *);
     int field_size;
 };
 
@@ -66,7 +67,7 @@ struct Secret {
 // zero bytes; a longer one may only carry extra leading zero bytes, never be cut. 0 and values of
 // n or more are refused: no reduction gives one key many byte forms.
 void read_secret(lua_State *L, const octet *o, Secret &out) {
-    if (!secp::secret_key_bytes(bytes(o), length(o), out.bytes))
+    if (secp::secret_key_bytes(bytes(o), length(o), out.bytes) != Status::ok)
         lerror(L, "Invalid secret key passed as argument: %u bytes, more than 32",
                static_cast<unsigned>(o->len));
     if (!secp::secret_key_in_range(out.bytes))
@@ -89,7 +90,7 @@ Csprng &run_generator(lua_State *L, const char *fn) {
 }
 
 bool valid_public_key(const octet *o) {
-    return curve.public_key_validate(bytes(o), length(o)) == quillon::crypto::kOk;
+    return curve.public_key_validate(bytes(o), length(o)) == Status::ok;
 }
 
 const octet *public_key_arg(lua_State *L, int index) {
@@ -152,7 +153,7 @@ int ecdh_keygen(lua_State *L) {
     lua_createtable(L, 0, 2);
     octet *pk = o_new(L, kPublicKeySize);
     octet *sk = o_new(L, kScalarSize);
-    if (curve.key_pair_generate(rng, bytes(sk), bytes(pk)) != quillon::crypto::kOk)
+    if (curve.key_pair_generate(rng, bytes(sk), bytes(pk)) != Status::ok)
         return lerror(L, "NULL variable in %s", "ecdh_keygen");
     sk->len = kScalarSize;
     pk->len = kPublicKeySize;
@@ -169,7 +170,7 @@ int ecdh_pubgen(lua_State *L) {
     read_secret(L, sk, secret);
     octet *pk = o_new(L, kPublicKeySize);
     if (curve.public_from_secret(secret.bytes, sizeof secret.bytes, reduced.bytes, bytes(pk)) !=
-        quillon::crypto::kOk)
+        Status::ok)
         return lerror(L, "Invalid secret key passed as argument");
     pk->len = kPublicKeySize;
     if (sk->len >= kScalarSize) {
@@ -198,11 +199,11 @@ int ecdh_session(lua_State *L) {
     read_secret(L, sk, secret);
     // A secret that is 0 mod n has no shared point: refused, never a key anyone could derive.
     if (curve.svdp_dh(secret.bytes, sizeof secret.bytes, bytes(pk), length(pk), z.bytes) !=
-        quillon::crypto::kOk)
+        Status::ok)
         return lerror(L, "Invalid secret key passed as argument");
     octet *key = o_new(L, kScalarSize);
     if (quillon::crypto::kdf2(Sha2Kind::Sha256, z.bytes, sizeof z.bytes, nullptr, 0, bytes(key),
-                              kScalarSize) != quillon::crypto::kOk)
+                              kScalarSize) != Status::ok)
         return lerror(L, "NULL variable in %s", "ecdh_session");
     key->len = kScalarSize;
     push_bytes(L, z.bytes, kScalarSize);
@@ -230,13 +231,13 @@ int ecdh_dsa_sign(lua_State *L) {
     secp::Signature sig;
     if (lua_isnoneornil(L, 3)) {
         if (curve.sign(kMessageHash, run_generator(L, "ecdh_dsa_sign"), secret.bytes,
-                       sizeof secret.bytes, bytes(msg), length(msg), sig) != quillon::crypto::kOk)
+                       sizeof secret.bytes, bytes(msg), length(msg), sig) != Status::ok)
             return lerror(L, "NULL variable in %s", "ecdh_dsa_sign");
     } else {
         const octet *k = read_nonce(L, 3, "ecdh_dsa_sign");
         if (curve.sign_with_nonce(kMessageHash, bytes(k), length(k), secret.bytes,
                                   sizeof secret.bytes, bytes(msg), length(msg),
-                                  sig) != quillon::crypto::kOk)
+                                  sig) != Status::ok)
             return lerror(L, "%s: the nonce k gives no signature", "ecdh_dsa_sign");
     }
     push_signature(L, sig);
@@ -249,9 +250,9 @@ int ecdh_dsa_verify(lua_State *L) {
     check_signature_table(L, 3, "ecdh_dsa_verify");
     const octet *r = signature_field(L, 3, "r");
     const octet *s = signature_field(L, 3, "s");
-    int rc = curve.verify(kMessageHash, bytes(pk), length(pk), bytes(msg), length(msg), bytes(r),
-                          length(r), bytes(s), length(s));
-    lua_pushboolean(L, rc == quillon::crypto::kOk);
+    Status rc = curve.verify(kMessageHash, bytes(pk), length(pk), bytes(msg), length(msg), bytes(r),
+                             length(r), bytes(s), length(s));
+    lua_pushboolean(L, rc == Status::ok);
     return 1;
 }
 
@@ -268,12 +269,12 @@ int ecdh_dsa_sign_hashed(lua_State *L) {
     if (lua_isnoneornil(L, 4)) {
         if (curve.sign_digest(run_generator(L, "ecdh_dsa_sign_hashed"), secret.bytes,
                               sizeof secret.bytes, bytes(h), length(h), sig,
-                              y) != quillon::crypto::kOk)
+                              y) != Status::ok)
             return lerror(L, "NULL variable in %s", "ecdh_dsa_sign_hashed");
     } else {
         const octet *k = read_nonce(L, 4, "ecdh_dsa_sign_hashed");
         if (curve.sign_digest_with_nonce(bytes(k), length(k), secret.bytes, sizeof secret.bytes,
-                                         bytes(h), length(h), sig, y) != quillon::crypto::kOk)
+                                         bytes(h), length(h), sig, y) != Status::ok)
             return lerror(L, "%s: the nonce k gives no signature", "ecdh_dsa_sign_hashed");
     }
     push_signature(L, sig);
@@ -290,9 +291,9 @@ int ecdh_dsa_verify_hashed(lua_State *L) {
                         "invalid size zero for material to sign");
     const octet *r = signature_field(L, 3, "r");
     const octet *s = signature_field(L, 3, "s");
-    int rc = curve.verify_digest(bytes(pk), length(pk), bytes(h), length(h), bytes(r), length(r),
-                                 bytes(s), length(s));
-    lua_pushboolean(L, rc == quillon::crypto::kOk);
+    Status rc = curve.verify_digest(bytes(pk), length(pk), bytes(h), length(h), bytes(r), length(r),
+                                    bytes(s), length(s));
+    lua_pushboolean(L, rc == Status::ok);
     return 1;
 }
 
@@ -313,7 +314,7 @@ int ecdh_add(lua_State *L) {
     const octet *b = public_key_arg(L, 2);
     octet *sum = o_new(L, kPublicKeySize);
     // Opposite points add up to the point at infinity, which has no public-key form.
-    if (curve.add(bytes(a), length(a), bytes(b), length(b), bytes(sum)) != quillon::crypto::kOk)
+    if (curve.add(bytes(a), length(a), bytes(b), length(b), bytes(sum)) != Status::ok)
         return lerror(L, "%s: the sum is the point at infinity", "ecdh_add");
     sum->len = kPublicKeySize;
     return 1;

@@ -73,7 +73,7 @@ int new_from_x(lua_State *L) {
     uint8_t bytes[crypto::kBigBytes];
     crypto::big_to_bytes(reduced, bytes);
     crypto::Ecp p;
-    if (!crypto::ecp_setx(p, bytes, sizeof bytes, 0)) warning(L, "new ECP value out of curve (points to infinity)");
+    if (crypto::ecp_setx(p, bytes, sizeof bytes, 0) != crypto::Status::ok) warning(L, "new ECP value out of curve (points to infinity)");
     push_ecp(L, p);
     return 1;
 }
@@ -90,13 +90,13 @@ int lua_new_ecp(lua_State *L) {
               static_cast<unsigned>(crypto::kEcpMaxBytes));
         lerror(L, "Invalid octet length to parse an ECP point");
     }
-    int rc = crypto::ecp_validate(bytes_of(o), static_cast<size_t>(o->len));
-    if (rc != crypto::kEcpValid) {
-        error(L, "ECP point validation returns %i", rc);
+    crypto::Status rc = crypto::ecp_validate(bytes_of(o), static_cast<size_t>(o->len));
+    if (rc != crypto::Status::ok) {
+        error(L, "ECP point validation returns %i", static_cast<int>(rc));
         lerror(L, "Octet is not a valid ECP (point is not on this curve)");
     }
     crypto::Ecp p;
-    if (!crypto::ecp_from_bytes(p, bytes_of(o), static_cast<size_t>(o->len))) lerror(L, "Octet doesn't contains a valid ECP");
+    if (crypto::ecp_from_bytes(p, bytes_of(o), static_cast<size_t>(o->len)) != crypto::Status::ok) lerror(L, "Octet doesn't contains a valid ECP");
     push_ecp(L, p);
     return 1;
 }
@@ -139,7 +139,7 @@ int ecp_mapit(lua_State *L) {
 
 int ecp_validate(lua_State *L) {
     const octet *o = o_arg(L, 1);
-    lua_pushboolean(L, crypto::ecp_validate(bytes_of(o), static_cast<size_t>(o->len)) == crypto::kEcpValid);
+    lua_pushboolean(L, crypto::ecp_validate(bytes_of(o), static_cast<size_t>(o->len)) == crypto::Status::ok);
     return 1;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "crypto/ecp.h"
-#include "host.h"
+#include "host/host.h"
 
 #define ECP_CLASS "quillon.ecp"
 

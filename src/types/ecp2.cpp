@@ -63,7 +63,8 @@ int lua_new_ecp2(lua_State *L) {
         return 1;
     }
     crypto::Ecp2 p;
-    if (!crypto::ecp2_from_bytes(p, reinterpret_cast<const uint8_t *>(o->val), static_cast<size_t>(o->len)))
+    if (crypto::ecp2_from_bytes(p, reinterpret_cast<const uint8_t *>(o->val), static_cast<size_t>(o->len)) !=
+        crypto::Status::ok)
         lerror(L, "Octet doesn't contains a valid ECP2");
     push_ecp2(L, p);
     return 1;

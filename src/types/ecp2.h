@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "crypto/ecp2.h"
-#include "host.h"
+#include "host/host.h"
 
 #define ECP2_CLASS "quillon.ecp2"
 

@@ -69,7 +69,7 @@ int fp12_from_octet(lua_State *L) {
         lerror(L, "Invalid octet length to parse an FP12");
     }
     crypto::Fp12 v;
-    if (!crypto::fp12_from_bytes(v, reinterpret_cast<const uint8_t *>(o->val), crypto::kFp12Bytes))
+    if (crypto::fp12_from_bytes(v, reinterpret_cast<const uint8_t *>(o->val), crypto::kFp12Bytes) != crypto::Status::ok)
         lerror(L, "Octet doesn't contains a valid FP12 (a component is not below p)");
     push_fp12(L)->val = v;
     return 1;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "crypto/fp12.h"
-#include "host.h"
+#include "host/host.h"
 
 #define FP12_CLASS "quillon.fp12"
 

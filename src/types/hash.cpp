@@ -12,13 +12,14 @@
 #include "crypto/kdf.h"
 #include "crypto/keccak.h"
 #include "crypto/sha2.h"
-#include "host.h"
+#include "host/host.h"
 #include "types/octet.h"
 
 using quillon::crypto::Sha2;
 using quillon::crypto::Sha2Kind;
 using quillon::crypto::Sha3;
 using quillon::crypto::Sha3Kind;
+using quillon::crypto::Status;
 
 namespace {
 
@@ -262,7 +263,7 @@ int hash_hmac(lua_State *L) {
         return lerror(L, "HMAC is only supported for hash SHA256 or SHA512");
     octet *tag = o_new(L, h->len + 1);
     if (quillon::crypto::hmac(kind, bytes(key), static_cast<size_t>(key->len), bytes(msg),
-                              static_cast<size_t>(msg->len), bytes(tag)) != 0)
+                              static_cast<size_t>(msg->len), bytes(tag)) != Status::ok)
         return lerror(L, "NULL variable in %s", "hash_hmac");
     tag->len = h->len;
     return 1;
@@ -274,7 +275,7 @@ int hash_kdf2(lua_State *L) {
     Sha2Kind kind = derivation_kind(L, h, "KDF2");
     octet *out = o_new(L, h->len + 15);
     if (quillon::crypto::kdf2(kind, bytes(secret), static_cast<size_t>(secret->len), nullptr, 0,
-                              bytes(out), static_cast<size_t>(h->len)) != 0)
+                              bytes(out), static_cast<size_t>(h->len)) != Status::ok)
         return lerror(L, "NULL variable in %s", "hash_kdf2");
     out->len = h->len;
     return 1;
@@ -315,7 +316,7 @@ int hash_pbkdf2(lua_State *L) {
     charge_derivation(L, kind, rounds, static_cast<size_t>(length));
     if (quillon::crypto::pbkdf2(kind, bytes(password), static_cast<size_t>(password->len),
                                 bytes(salt), static_cast<size_t>(salt->len), rounds, bytes(out),
-                                static_cast<size_t>(length)) != 0)
+                                static_cast<size_t>(length)) != Status::ok)
         return lerror(L, "NULL variable in %s", "hash_pbkdf2");
     out->len = static_cast<int>(length);
     return 1;
@@ -338,7 +339,7 @@ int mnemonic_to_seed(lua_State *L) {
     octet *seed = o_new(L, 64);
     if (quillon::crypto::pbkdf2(Sha2Kind::Sha512, reinterpret_cast<const uint8_t *>(mnemonic), mnemonic_len,
                                 reinterpret_cast<const uint8_t *>(salt_bytes), salt_len, 2048, bytes(seed),
-                                64) != 0)
+                                64) != Status::ok)
         return lerror(L, "NULL variable in %s", "mnemonic_to_seed");
     seed->len = 64;
     return 1;

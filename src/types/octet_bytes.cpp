@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "crypto/secret_bytes.h"
 #include "types/octet_internal.h"
 #include "types/random.h"
 
@@ -181,8 +182,7 @@ int filloctet(lua_State *L) {
     return 0;
 }
 
-// Every byte is compared whatever the earlier ones held, so the time tells nothing about
-// where two values of one length differ.
+// Constant time in the bytes (tags and keys are compared this way); only the lengths decide.
 int eq(lua_State *L) {
     const octet *a = o_arg(L, 1);
     const octet *b = o_arg(L, 2);
@@ -190,9 +190,9 @@ int eq(lua_State *L) {
         lua_pushboolean(L, 0);
         return 1;
     }
-    unsigned char diff = 0;
-    for (int k = 0; k < a->len; k++) diff |= static_cast<unsigned char>(a->val[k] ^ b->val[k]);
-    lua_pushboolean(L, diff == 0);
+    lua_pushboolean(L, quillon::crypto::ct_equal(reinterpret_cast<const uint8_t *>(a->val),
+                                                 reinterpret_cast<const uint8_t *>(b->val),
+                                                 static_cast<size_t>(a->len)));
     return 1;
 }
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host.h"
+#include "host/host.h"
 
 extern "C" {
 

@@ -53,14 +53,15 @@ check_fails(function() when("create the average of elements in array ''", "bad")
             "Unknown type for number", "a table element")
 
 -- Number reading: integers within 32 bits, floats, and refusals.
+local read_number = require_once('checked_numbers').read
 for _, case in ipairs({
   { "0", 0 }, { "-0", 0 }, { "2147483647", 2147483647 }, { "-2147483648", -2147483648 },
   { "0x7fffffff", 2147483647 }, { "-0x80000000", -2147483648 }, { "1.5", 1.5 }, { "12ab", nil },
 }) do
-  check_eq(quill_number(case[1]), case[2], "number of " .. case[1])
+  check_eq(read_number(case[1]), case[2], "number of " .. case[1])
 end
 for _, text in ipairs({ "2147483648", "-2147483649", "0xffffffff", "1e39", "99999999999" }) do
-  check_fails(function() quill_number(text) end, "Overflow of number object over 32bit signed size", text)
+  check_fails(function() read_number(text) end, "Overflow of number object over 32bit signed size", text)
 end
 
 -- Arithmetic results: number or BIG codecs; a BIG never meets a number.

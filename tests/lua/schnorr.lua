@@ -41,4 +41,10 @@ local failures = {
 }
 for i, c in ipairs(failures) do check_fails(c[1], c[2], "failure case " .. i) end
 
+-- The short curve globals are the script's to reuse: signing does not read them.
+p, o, G = nil, BIG.new(7), ECP.generator() * BIG.new(2)
+local sig2 = Sign(kp.sk, m)
+check(Verify(kp.pk, m, sig2), "signing after the curve globals changed")
+check_eq(pkey_gen(kp.sk):x():fixed(48), kp.pk, "the public key after the curve globals changed")
+
 print("schnorr: ok")

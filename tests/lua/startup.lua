@@ -29,6 +29,10 @@ check_eq(Given, nil, "Given is unset")
 check_eq(Then, nil, "Then is unset")
 check_eq(type(When), "function", "When stays defined")
 check_eq(luatype(QUILL), "table", "the engine is loaded")
+-- Helpers shared by statement sets and scenarios come from modules, not globals.
+for _, name in ipairs({ "quill_add", "quill_number", "checkseckey", "heap_schema" }) do
+  check_eq(rawget(_G, name), nil, name .. " is no global")
+end
 
 -- The configuration's defaults.
 local conf_cases = {

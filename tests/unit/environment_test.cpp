@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "extensions.h"
+#include "host/extensions.h"
 #include "quillon_run.h"
 
 using testrun::capture;

@@ -7,12 +7,7 @@ local lua_type = luatype or type
 
 local CRED = require_once('crypto_credential')
 
--- Whether a statement may create the object: inside a branch a taken name
--- makes the branch false, and the statement must then stop.
-local function free(name)
-  empty(name)
-  return ACK[uscore(name)] == nil
-end
+local free = QUILL.free
 
 -- Imports -------------------------------------------------------------------------
 

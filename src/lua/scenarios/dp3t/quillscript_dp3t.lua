@@ -14,12 +14,7 @@ SHA256 = HASH.new("sha256")
 local MINUTES_PER_DAY = 1440
 local ZERO_BLOCK = O.zero(16)
 
--- Whether a statement may create the object; inside a branch a taken name
--- only makes the branch false, and the statement must then stop.
-local function free(name)
-  empty(name)
-  return ACK[uscore(name)] == nil
-end
+local free = QUILL.free
 
 -- The epoch divides the day: zero or below, or more than a day, gives no
 -- identifiers at all, and below a second so many that the run would never

@@ -8,12 +8,7 @@ local lua_type = luatype or type
 
 local DEFAULT_CHAIN_ID = "1337"
 
--- Inside a branch a taken name only makes the branch false: the statement
--- must then stop rather than overwrite the object.
-local function free(name)
-  empty(name)
-  return ACK[uscore(name)] == nil
-end
+local free = QUILL.free
 
 local function as_text(v) return v end
 

@@ -6,10 +6,7 @@ local lua_type = luatype or type
 
 local URL_CODEC = { quilltype = "element", content = "url", encoding = "string" }
 
-local function free(name)
-  empty(name)
-  return ACK[uscore(name)] == nil
-end
+local free = QUILL.free
 
 local function text_of(value, name)
   local t = type(value)

@@ -5,12 +5,7 @@ local lua_type = luatype or type
 
 LAG = require_once("crypto_lagrange_interpolation")
 
--- Whether a statement may create the object; inside a branch a taken name
--- only makes the branch false, and the statement must then stop.
-local function free(name)
-  empty(name)
-  return ACK[uscore(name)] == nil
-end
+local free = QUILL.free
 
 -- Schemas -------------------------------------------------------------------
 

@@ -23,12 +23,7 @@ local function warn_keypair()
   warn("Examples: I have my 'keyring' or I create the keyring")
 end
 
--- Inside a branch a failed check only makes the branch false: the statement
--- must then stop.
-local function free(name)
-  empty(name)
-  return ACK[uscore(name)] == nil
-end
+local free = QUILL.free
 
 local function text_of(value)
   local t = type(value)
@@ -155,7 +150,7 @@ end)
 
 IfWhen("verify the verifiable credential named ''", function(name)
   local cred = credential(name)
-  local public_key = have("public key")
+  local public_key = have("public_key")
   local proof = cred.proof
   if not QUILL.assert(lua_type(proof) == "table" and proof.jws ~= nil,
                       "The object has no signature: " .. name) then

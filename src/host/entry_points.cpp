@@ -1,0 +1,103 @@
+// The exported entry points: one complete run each, 0 on success and 1 on failure.
+//
+// The buffered pair hands the whole result to the caller or nothing: the output buffer is a
+// NUL-terminated text from the start, a run whose output did not fit fails, and a failed run
+// leaves it empty.
+#include <algorithm>
+#include <cstring>
+
+#include "host/host.h"
+
+namespace {
+
+enum class Kind { Quillscript, Lua };
+
+struct Buffers {
+    char *out = nullptr;
+    size_t out_len = 0;
+    char *err = nullptr;
+    size_t err_len = 0;
+};
+
+const char *null_if_empty(const char *text) { return text && *text ? text : nullptr; }
+
+void clear_output(const Buffers *buffers) {
+    if (buffers && buffers->out && buffers->out_len) buffers->out[0] = '\0';
+}
+
+// A buffer missing from the call is a buffer of size zero: the run still writes nothing to
+// the process's own descriptors.
+void attach(quill_context *ctx, const Buffers &buffers, char *stand_in) {
+    ctx->stdout_buf = buffers.out ? buffers.out : stand_in;
+    ctx->stdout_len = buffers.out ? buffers.out_len : 0;
+    ctx->stderr_buf = buffers.err ? buffers.err : stand_in;
+    ctx->stderr_len = buffers.err ? buffers.err_len : 0;
+}
+
+// What a failed run had written (`written` bytes) is wiped: the caller gets an empty text.
+void wipe_output(const Buffers &buffers, size_t written) {
+    if (!buffers.out || !buffers.out_len) return;
+    std::memset(buffers.out, 0, std::min(written + 1, buffers.out_len));
+}
+
+bool truncated(const quill_context *ctx, const Buffers *buffers) {
+    if (!buffers || !ctx->stdout_full) return false;
+    error(nullptr, "Output truncated, run failed: the result does not fit in the output buffer of %zu bytes",
+          ctx->stdout_len);
+    if (EXITCODE == 0) EXITCODE = 1;
+    return true;
+}
+
+int run(Kind kind, const char *entry, const char *script, const char *conf, const char *keys,
+        const char *data, const Buffers *buffers) {
+    clear_output(buffers);
+    if (!script) {
+        error(nullptr, "NULL string as script for %s()", entry);
+        return 1;
+    }
+    if (!*script) {
+        error(nullptr, "Empty string as script for %s()", entry);
+        return 1;
+    }
+    quill_context *ctx = quill_init(null_if_empty(conf), null_if_empty(keys), null_if_empty(data));
+    if (!ctx || !ctx->lua) {
+        error(nullptr, "Initialisation failed.");
+        return 1;
+    }
+    char stand_in[1] = {'\0'};
+    if (buffers) attach(ctx, *buffers, stand_in);
+    int result = kind == Kind::Lua ? quill_exec_script(ctx, script) : quill_exec_quillscript(ctx, script);
+    if (truncated(ctx, buffers) || result != 0) {
+        error(nullptr, "Error detected. Execution aborted.");
+        if (buffers) wipe_output(*buffers, ctx->stdout_pos);
+        quill_teardown(ctx);
+        return 1;
+    }
+    func(nullptr, "Quillon operations completed.");
+    size_t written = ctx->stdout_pos;
+    quill_teardown(ctx);
+    if (EXITCODE != 0 && buffers) wipe_output(*buffers, written);  // a finaliser failed at teardown
+    return EXITCODE;
+}
+
+}  // namespace
+
+extern "C" int quillscript_exec(char *script, char *conf, char *keys, char *data) {
+    return run(Kind::Quillscript, "quillscript_exec", script, conf, keys, data, nullptr);
+}
+
+extern "C" int quillon_exec(char *script, char *conf, char *keys, char *data) {
+    return run(Kind::Lua, "quillon_exec", script, conf, keys, data, nullptr);
+}
+
+extern "C" int quillscript_exec_tobuf(char *script, char *conf, char *keys, char *data, char *stdout_buf,
+                                      size_t stdout_len, char *stderr_buf, size_t stderr_len) {
+    Buffers b{stdout_buf, stdout_len, stderr_buf, stderr_len};
+    return run(Kind::Quillscript, "quillscript_exec", script, conf, keys, data, &b);
+}
+
+extern "C" int quillon_exec_tobuf(char *script, char *conf, char *keys, char *data, char *stdout_buf,
+                                  size_t stdout_len, char *stderr_buf, size_t stderr_len) {
+    Buffers b{stdout_buf, stdout_len, stderr_buf, stderr_len};
+    return run(Kind::Lua, "quillon_exec", script, conf, keys, data, &b);
+}

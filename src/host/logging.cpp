@@ -1,0 +1,139 @@
+// Leveled logging. Without the platform log, each entry goes to standard error as one line
+// with the tag and the priority letter, e.g. "QUILL[W] text".
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/host.h"
+
+extern "C" {
+// Per thread: each thread's run has its own (see quillon.h).
+QUILLON_THREAD_LOCAL quill_context *QUILL_CONTEXT = nullptr;
+QUILLON_THREAD_LOCAL int EXITCODE = 1;
+
+const char ANSI_RED[] = "\x1b[1;31m";
+const char ANSI_GREEN[] = "\x1b[1;32m";
+const char ANSI_YELLOW[] = "\x1b[1;33m";
+const char ANSI_BLUE[] = "\x1b[1;34m";
+const char ANSI_MAGENTA[] = "\x1b[35m";
+const char ANSI_CYAN[] = "\x1b[36m";
+const char ANSI_RESET[] = "\x1b[0m";
+}
+
+namespace quillon::host {
+
+namespace {
+
+char priority_letter(Priority p) {
+    switch (p) {
+        case Priority::Error: return 'E';
+        case Priority::Warn: return 'W';
+        case Priority::Info: return 'I';
+        case Priority::Debug: return 'D';
+        default: return 'V';
+    }
+}
+
+}  // namespace
+
+// Formatted in full first, so that an entry is written with one call and never interleaved.
+// An entry is one line: a newline that ends the text is not repeated.
+void log_entry(Priority p, const char *tag, const char *fmt, va_list ap) {
+    char stack[1024];
+    va_list copy;
+    va_copy(copy, ap);
+    int n = vsnprintf(stack, sizeof stack, fmt, copy);
+    va_end(copy);
+    if (n < 0) return;
+    char *text = stack;
+    char *heap = nullptr;
+    if (static_cast<size_t>(n) >= sizeof stack) {
+        heap = static_cast<char *>(std::malloc(static_cast<size_t>(n) + 1));
+        if (heap) {
+            va_copy(copy, ap);
+            vsnprintf(heap, static_cast<size_t>(n) + 1, fmt, copy);
+            va_end(copy);
+            text = heap;
+        } else {
+            n = static_cast<int>(sizeof stack) - 1;
+        }
+    }
+    int len = n > 0 && text[n - 1] == '\n' ? n - 1 : n;
+    std::fprintf(stderr, "%s[%c] %.*s\n", tag, priority_letter(p), len, text);
+    std::free(heap);
+}
+
+}  // namespace quillon::host
+
+using quillon::host::Priority;
+
+#define QUILL_LEVELED(name, prio, threshold)                        \
+    extern "C" void name(lua_State *, const char *fmt, ...) {       \
+        if ((threshold) > 0 && verbosity_at_least(threshold) == 0) return; \
+        va_list ap;                                                 \
+        va_start(ap, fmt);                                          \
+        quillon::host::log_entry(prio, "QUILL", fmt, ap);           \
+        va_end(ap);                                                 \
+    }
+
+static int verbosity_at_least(int threshold) {
+    int level = QUILL_CONTEXT ? QUILL_CONTEXT->debuglevel : 2;
+    return level >= threshold;
+}
+
+QUILL_LEVELED(error, Priority::Error, 0)
+QUILL_LEVELED(warning, Priority::Warn, 1)
+QUILL_LEVELED(notice, Priority::Info, 1)
+QUILL_LEVELED(act, Priority::Debug, 2)
+QUILL_LEVELED(func, Priority::Verbose, 3)
+
+extern "C" int lerror(lua_State *L, const char *fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    quillon::host::log_entry(Priority::Error, "QUILL", fmt, ap);
+    va_end(ap);
+    // Formatted with the C formatter, not the interpreter's: the bindings use %u and %x,
+    // which lua_pushfstring does not know.
+    luaL_where(L, 1);
+    char stack[512];
+    va_start(ap, fmt);
+    int n = vsnprintf(stack, sizeof stack, fmt, ap);
+    va_end(ap);
+    if (n >= static_cast<int>(sizeof stack)) {
+        luaL_Buffer b;
+        char *dst = luaL_buffinitsize(L, &b, static_cast<size_t>(n) + 1);
+        va_start(ap, fmt);
+        vsnprintf(dst, static_cast<size_t>(n) + 1, fmt, ap);
+        va_end(ap);
+        luaL_pushresultsize(&b, static_cast<size_t>(n));
+    } else {
+        lua_pushstring(L, n < 0 ? fmt : stack);
+    }
+    lua_concat(L, 2);
+    return lua_error(L);
+}
+
+extern "C" void set_color(int) {}
+
+static void write_all(int fd, const char *p, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w <= 0) return;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+extern "C" int quillscript_traceback(lua_State *L) {
+    lua_getglobal(L, "QUILL_traceback");
+    size_t len = 0;
+    const char *text = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &len) : nullptr;
+    if (text && len > 0) {
+        write_all(2, "[!] ", 4);
+        write_all(2, text, len);
+    }
+    lua_pop(L, 1);
+    return 0;
+}
