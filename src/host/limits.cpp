@@ -8,7 +8,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "host.h"
+#include "host/host.h"
 
 namespace quillon::host {
 
