@@ -1,5 +1,5 @@
 // The quillon command: runs one Quillscript or Lua script, prints the result on standard
-// output and the log on standard error, and exits 0 or 1.
+// output and the log on standard error, and exits 0 or 1 (2 for a usage error).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -27,8 +27,13 @@ const char kUsage[] =
     "  --help      show this text\n"
     "  --version   show the version\n"
     "\n"
+    "  --          ends the options: the next argument is the script\n"
+    "\n"
     "Without -z or -l, a script that does not end in .lua is run as a Quillscript.\n"
-    "Exit status: 0 when the run succeeded, 1 otherwise.\n";
+    "Standard input (-) can be given for one input only.\n"
+    "Exit status: 0 when the run succeeded, 1 when it failed, 2 for a usage error.\n";
+
+constexpr int kUsageStatus = 2;
 
 enum class Kind { Unknown, Quillscript, Lua };
 
@@ -80,38 +85,54 @@ std::optional<std::string> read_file(const std::string &path, const char *what) 
 }
 
 int usage_error(const char *what, const char *arg) {
-    std::fprintf(stderr, "quillon: %s%s%s\n%s", what, arg ? ": " : "", arg ? arg : "", kUsage);
-    return 1;
+    std::fprintf(stderr, "quillon: %s%s%s (see quillon --help)\n", what, arg ? ": " : "", arg ? arg : "");
+    return kUsageStatus;
+}
+
+// Standard input is read once: two inputs cannot both come from it.
+int check_stdin_once(const Options &opt) {
+    const char *users[3];
+    int n = 0;
+    if (opt.script_file == "-") users[n++] = "the script";
+    if (opt.keys_file == "-") users[n++] = "KEYS";
+    if (opt.data_file == "-") users[n++] = "DATA";
+    if (n < 2) return -1;
+    std::fprintf(stderr, "quillon: standard input given for %s and %s; it can be read only once (see quillon --help)\n",
+                 users[0], users[1]);
+    return kUsageStatus;
 }
 
 // Returns -1 when the options were parsed, else the exit status to leave with.
 int parse(int argc, char **argv, Options &opt) {
+    bool options_ended = false;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
+        bool option = !options_ended && a.size() > 1 && a[0] == '-';
+        if (!option) {
+            if (!opt.script_file.empty()) return usage_error("only one script can be run", argv[i]);
+            opt.script_file = a;
+        } else if (a == "--") {
+            options_ended = true;
+        } else if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
-        }
-        if (a == "--version") {
+        } else if (a == "--version") {
             std::printf("quillon %s\n", QUILLON_VERSION_TEXT);
             return 0;
-        }
-        if (a == "-z") opt.kind = Kind::Quillscript;
-        else if (a == "-l") opt.kind = Kind::Lua;
-        else if (a == "-c" || a == "-k" || a == "-a") {
+        } else if (a == "-z") {
+            opt.kind = Kind::Quillscript;
+        } else if (a == "-l") {
+            opt.kind = Kind::Lua;
+        } else if (a == "-c" || a == "-k" || a == "-a") {
             if (i + 1 >= argc) return usage_error("option needs a value", argv[i]);
             std::string &dst = a == "-c" ? opt.conf : a == "-k" ? opt.keys_file : opt.data_file;
             dst = argv[++i];
-        } else if (a.size() > 1 && a[0] == '-') {
-            return usage_error("unknown option", argv[i]);
-        } else if (!opt.script_file.empty()) {
-            return usage_error("only one script can be run", argv[i]);
         } else {
-            opt.script_file = a;
+            return usage_error("unknown option", argv[i]);
         }
     }
     if (opt.script_file.empty()) return usage_error("no script given", nullptr);
-    return -1;
+    return check_stdin_once(opt);
 }
 
 std::optional<std::string> read_input(const std::string &path, const char *what) {
@@ -138,6 +159,11 @@ int run(int argc, char **argv) {
 
     auto script = read_file(opt.script_file, "script");
     if (!script) return 1;
+    if (script->empty()) {
+        if (opt.script_file == "-") std::fprintf(stderr, "quillon: the script from standard input is empty\n");
+        else std::fprintf(stderr, "quillon: script file %s is empty\n", opt.script_file.c_str());
+        return 1;
+    }
     auto keys = read_input(opt.keys_file, "KEYS");
     auto data = read_input(opt.data_file, "DATA");
     if (!keys || !data) return 1;
@@ -149,8 +175,14 @@ int run(int argc, char **argv) {
     auto c = [](std::string &s) { return s.data(); };
     int result = opt.kind == Kind::Lua ? quillon_exec(c(*script), c(opt.conf), c(*keys), c(*data))
                                        : quillscript_exec(c(*script), c(opt.conf), c(*keys), c(*data));
-    std::fflush(stdout);
     return result == 0 ? 0 : 1;
+}
+
+// What the command itself printed (help, version) must have reached standard output too.
+int flush_stdout(int status) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    std::fprintf(stderr, "quillon: cannot write to standard output: %s\n", std::strerror(errno));
+    return 1;
 }
 
 }  // namespace
@@ -158,7 +190,7 @@ int run(int argc, char **argv) {
 // No exception may end the process with an abort: it becomes a message and exit status 1.
 int main(int argc, char **argv) {
     try {
-        return run(argc, argv);
+        return flush_stdout(run(argc, argv));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "quillon: %s\n", e.what());
     } catch (...) {

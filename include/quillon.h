@@ -91,7 +91,8 @@ int quillon_exec(char *script, char *conf, char *keys, char *data);
 /* The _tobuf forms write output only into stdout_buf (a NUL-terminated text whenever
  * stdout_len > 0; NULL counts as size 0), never to standard output, and send the error-side
  * printing to the log. A result that does not fit fails the run (1); a failed run leaves an
- * empty text. */
+ * empty text. With stderr_buf given (stderr_len > 0) the call's log lines go there instead of
+ * standard error, as a NUL-terminated text cut at a character boundary when full. */
 int quillscript_exec_tobuf(char *script, char *conf, char *keys, char *data,
                            char *stdout_buf, size_t stdout_len, char *stderr_buf, size_t stderr_len);
 int quillon_exec_tobuf(char *script, char *conf, char *keys, char *data,

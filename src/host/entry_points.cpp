@@ -2,7 +2,8 @@
 //
 // The buffered pair hands the whole result to the caller or nothing: the output buffer is a
 // NUL-terminated text from the start, a run whose output did not fit fails, and a failed run
-// leaves it empty.
+// leaves it empty. An error buffer, when given, takes the call's log lines (the text standard
+// error would have shown) from the first one on, so a host learns why a run failed.
 #include <algorithm>
 #include <cstring>
 
@@ -40,17 +41,41 @@ void wipe_output(const Buffers &buffers, size_t written) {
     std::memset(buffers.out, 0, std::min(written + 1, buffers.out_len));
 }
 
-bool truncated(const quill_context *ctx, const Buffers *buffers) {
-    if (!buffers || !ctx->stdout_full) return false;
-    error(nullptr, "Output truncated, run failed: the result does not fit in the output buffer of %zu bytes",
-          ctx->stdout_len);
+// Output cut by the buffer, or lost on the way to standard output (already logged then).
+bool output_incomplete(const quill_context *ctx, const Buffers *buffers) {
+    if (!ctx->stdout_full) return false;
+    if (buffers)
+        error(nullptr, "Output truncated, run failed: the result does not fit in the output buffer of %zu bytes",
+              ctx->stdout_len);
     if (EXITCODE == 0) EXITCODE = 1;
     return true;
 }
 
+// The call's log lines go to the caller's error buffer while it lasts.
+class LogCapture {
+public:
+    explicit LogCapture(const Buffers *buffers) {
+        if (!buffers || !buffers->err || !buffers->err_len) return;
+        sink_.buf = buffers->err;
+        sink_.len = buffers->err_len;
+        quillon::host::set_log_buffer(&sink_);
+        active_ = true;
+    }
+    ~LogCapture() {
+        if (active_) quillon::host::set_log_buffer(nullptr);
+    }
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+private:
+    quillon::host::LogBuffer sink_;
+    bool active_ = false;
+};
+
 int run(Kind kind, const char *entry, const char *script, const char *conf, const char *keys,
         const char *data, const Buffers *buffers) {
     clear_output(buffers);
+    LogCapture capture(buffers);
     if (!script) {
         error(nullptr, "NULL string as script for %s()", entry);
         return 1;
@@ -67,7 +92,7 @@ int run(Kind kind, const char *entry, const char *script, const char *conf, cons
     char stand_in[1] = {'\0'};
     if (buffers) attach(ctx, *buffers, stand_in);
     int result = kind == Kind::Lua ? quill_exec_script(ctx, script) : quill_exec_quillscript(ctx, script);
-    if (truncated(ctx, buffers) || result != 0) {
+    if (output_incomplete(ctx, buffers) || result != 0) {
         error(nullptr, "Error detected. Execution aborted.");
         if (buffers) wipe_output(*buffers, ctx->stdout_pos);
         quill_teardown(ctx);

@@ -20,6 +20,19 @@ enum class Priority { Verbose = 2, Debug = 3, Info = 4, Warn = 5, Error = 6 };
 // One entry under `tag`, whatever the verbosity.
 void log_entry(Priority priority, const char *tag, const char *fmt, va_list ap);
 
+// A caller's buffer that takes the log lines of one call instead of standard error: always a
+// NUL-terminated text; once a line does not fit, it is cut at a character boundary and the
+// later lines are dropped.
+struct LogBuffer {
+    char *buf = nullptr;
+    size_t len = 0;
+    size_t pos = 0;
+    bool full = false;
+};
+// Sends this thread's log lines into `sink` (nullptr: back to standard error). The caller
+// keeps the buffer alive until it sets another sink.
+void set_log_buffer(LogBuffer *sink);
+
 // ---- Configuration (config.cpp) ----
 enum class PrintFamily { Sys, Stb, Mutt };
 // Process-wide: the library starts with Sys; a configuration naming "print" changes it.

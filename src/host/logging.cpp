@@ -2,6 +2,7 @@
 // with the tag and the priority letter, e.g. "QUILL[W] text".
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,7 +37,32 @@ char priority_letter(Priority p) {
     }
 }
 
+thread_local LogBuffer *t_log_buffer = nullptr;
+
+// Where a cut must fall so that no UTF-8 sequence is left half written.
+size_t utf8_boundary(const char *text, size_t n) {
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) n--;
+    return n;
+}
+
+void append_line(LogBuffer &b, const char *line, size_t n) {
+    if (b.full || b.len == 0) return;
+    size_t room = b.len - b.pos - 1;
+    if (n > room) {
+        n = utf8_boundary(line, room);
+        b.full = true;
+    }
+    std::memcpy(b.buf + b.pos, line, n);
+    b.pos += n;
+    b.buf[b.pos] = '\0';
+}
+
 }  // namespace
+
+void set_log_buffer(LogBuffer *sink) {
+    if (sink && sink->buf && sink->len) sink->buf[sink->pos] = '\0';
+    t_log_buffer = sink;
+}
 
 // Formatted in full first, so that an entry is written with one call and never interleaved.
 // An entry is one line: a newline that ends the text is not repeated.
@@ -61,7 +87,15 @@ void log_entry(Priority p, const char *tag, const char *fmt, va_list ap) {
         }
     }
     int len = n > 0 && text[n - 1] == '\n' ? n - 1 : n;
-    std::fprintf(stderr, "%s[%c] %.*s\n", tag, priority_letter(p), len, text);
+    if (LogBuffer *sink = t_log_buffer) {
+        char head[32];
+        int h = std::snprintf(head, sizeof head, "%s[%c] ", tag, priority_letter(p));
+        append_line(*sink, head, h < 0 ? 0 : std::min(static_cast<size_t>(h), sizeof head - 1));
+        append_line(*sink, text, static_cast<size_t>(len));
+        append_line(*sink, "\n", 1);
+    } else {
+        std::fprintf(stderr, "%s[%c] %.*s\n", tag, priority_letter(p), len, text);
+    }
     std::free(heap);
 }
 

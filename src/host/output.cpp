@@ -50,8 +50,8 @@ extern "C" int quill_write_out(const char *fmt, ...) {
     return n;
 }
 
-// The error buffer is never written on this platform: its entries go to the log, at debug
-// priority whatever the verbosity.
+// Error-side text becomes log entries, at debug priority whatever the verbosity; the log is the
+// caller's error buffer when the entry point was given one.
 extern "C" int quill_write_err_va(const char *fmt, va_list ap) {
     quillon::host::log_entry(Priority::Debug, "QUILL", fmt, ap);
     return 0;
@@ -111,6 +111,15 @@ void print_buffered(lua_State *L, Channel channel, char terminator) {
     }
 }
 
+// Output that cannot reach standard output (a full disk, a closed pipe) is lost: the run is
+// marked so that it cannot report success.
+void output_lost(quill_context *ctx) {
+    int err = errno;
+    if (ctx->stdout_full) return;
+    error(nullptr, "Cannot write the output to standard output: %s", std::strerror(err));
+    ctx->stdout_full = 1;
+}
+
 void print_unbuffered(lua_State *L, int fd, const char *prefix) {
     int n = lua_gettop(L) - 1;
     if (prefix) write_fd(fd, prefix, std::strlen(prefix));
@@ -122,7 +131,8 @@ void print_unbuffered(lua_State *L, int fd, const char *prefix) {
         if (!short_write) short_write = !write_fd(fd, s, len);
         lua_pop(L, 1);
     }
-    write_fd(fd, "\n", 1);
+    if (!write_fd(fd, "\n", 1)) short_write = true;
+    if (short_write && fd == 1) output_lost(QUILL_CONTEXT);
 }
 
 int print_to(lua_State *L, Channel channel, const char *prefix) {
@@ -151,7 +161,7 @@ int quill_write(lua_State *L) {
     }
     octet *o = o_arg_or_null(L, 1);
     if (!o) return lerror(L, "NULL variable in %s", "quill_write");
-    write_fd(1, o->val, static_cast<size_t>(o->len));
+    if (!write_fd(1, o->val, static_cast<size_t>(o->len))) output_lost(ctx);
     return 0;
 }
 

@@ -19,17 +19,17 @@ struct Buffered {
 
 Buffered run_buffered(const std::string &script, size_t size, const char *conf = nullptr) {
     std::string area(size + 8, '#');
-    char errbuf[8] = "zzzzzzz";
+    std::string log(8192, 'z');
     auto r = capture([&] {
-        return quillon_exec_tobuf(text(script), const_cast<char *>(conf), nullptr, nullptr, area.data(), size, errbuf,
-                                  sizeof errbuf);
+        return quillon_exec_tobuf(text(script), const_cast<char *>(conf), nullptr, nullptr, area.data(), size,
+                                  log.data(), log.size());
     });
-    EXPECT_STREQ(errbuf, "zzzzzzz") << "the error buffer is never written";
+    EXPECT_EQ(r.err, "") << "the log goes to the error buffer, not to descriptor 2";
     EXPECT_EQ(area.substr(size), std::string(8, '#')) << "nothing written past the buffer";
     if (size) {
         EXPECT_LT(strnlen(area.data(), size), size) << script << ": the buffer holds a NUL-terminated text";
     }
-    return {r.result, std::string(area.data(), strnlen(area.data(), size)), r.out, r.err};
+    return {r.result, std::string(area.data(), strnlen(area.data(), size)), r.out, log.c_str()};
 }
 
 struct BufferCase {
@@ -159,14 +159,14 @@ TEST(Unbuffered, Table) {
 
 TEST(ErrorChannel, BufferSelectsTheLog) {
     std::string area(32, '\0');
-    char errbuf[16] = "untouched";
+    char errbuf[64] = "untouched";
     auto r = capture([&] {
         return quillon_exec_tobuf(text("warn('x', 2) act('y') printerr('z')"), text("verbose=0"), nullptr, nullptr,
                                   area.data(), area.size(), errbuf, sizeof errbuf);
     });
     EXPECT_EQ(r.result, 0);
-    EXPECT_STREQ(errbuf, "untouched");
-    EXPECT_EQ(r.err, "QUILL[D] x\nQUILL[D] \t2\nQUILL[D] y\nQUILL[D] z\n");
+    EXPECT_STREQ(errbuf, "QUILL[D] x\nQUILL[D] \t2\nQUILL[D] y\nQUILL[D] z\n");
+    EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

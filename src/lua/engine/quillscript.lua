@@ -680,10 +680,11 @@ function QUILL:run()
 end
 
 -- The data layer belongs to the engine: the rules above read its encodings
--- and formats, and every statement set its schemas and codecs. It extends
--- QUILL, so the engine is published first; it is marked loaded like the
--- statement sets, so a contract's Scenario line cannot run it again.
-_G.QUILL = QUILL
-load_scenario('quillscript_data')
+-- and formats, and every statement set its schemas and codecs. It is marked
+-- loaded like the statement sets, so a contract's Scenario line cannot run
+-- it again.
+local data = require('quillscript_data')
+QUILL.add_schema, QUILL.get = data.add_schema, data.get
+SCENARIOS.quillscript_data = true
 
 return QUILL

@@ -3,13 +3,18 @@
 -- carry out, the codec records that say how each heap object is written
 -- back, the member reader of schema importers, and prune.
 --
--- Loaded before CONF exists: everything here reads CONF when called.
+-- Loaded by the engine before CONF exists: everything here reads CONF, the
+-- heap and the engine's registries (QUILL.schemas, QUILL.CODEC) when called.
+-- The two functions that belong on QUILL (add_schema, get) are returned for
+-- the engine to attach; the rest are the globals statement sets call.
 
 local lua_type = luatype or type
 local pairs, ipairs, tonumber, tostring = pairs, ipairs, tonumber, tostring
 local match, gsub = string.match, string.gsub
 
 local O = OCTET
+
+local DATA = {}
 
 -- Input encodings ------------------------------------------------------------
 
@@ -115,7 +120,7 @@ end
 
 -- Schemas ------------------------------------------------------------------------
 
-function QUILL.add_schema(schemas)
+function DATA.add_schema(schemas)
   for name, schema in pairs(schemas) do
     if QUILL.schemas[name] ~= nil then
       error("Add schema denied, already registered schema: " .. name, 2)
@@ -248,7 +253,7 @@ end
 
 -- Reading a member of a schema's input ------------------------------------------------
 
-function QUILL.get(obj, key, conversion, encoding)
+function DATA.get(obj, key, conversion, encoding)
   if lua_type(key) ~= "string" then error("QUILL.get key is not a string", 2) end
   if conversion ~= nil and lua_type(conversion) ~= "function" then
     error("QUILL.get invalid conversion function", 2)
@@ -386,4 +391,4 @@ function prune(tab)
   return drop_empty_tables(drop_empty_leaves(tab))
 end
 
-return true
+return DATA
