@@ -13,8 +13,10 @@ CMAKE_FLAGS ?=
 
 all: build
 
+# The normal build treats warnings as errors (CI runs it); a build folder configured before
+# that is switched over on its next build.
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DQUILLON_WERROR=ON $(CMAKE_FLAGS)
 
 $(SAN_BUILD)/build.ninja:
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON -DQUILLON_BENCH=OFF $(CMAKE_FLAGS)
@@ -23,6 +25,7 @@ $(TSAN_BUILD)/build.ninja:
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_TSAN=ON -DQUILLON_BENCH=OFF -DQUILLON_JAVA=OFF $(CMAKE_FLAGS)
 
 build: $(BUILD)/build.ninja
+	@grep -q '^QUILLON_WERROR:BOOL=ON$$' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DQUILLON_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: $(SAN_BUILD)/build.ninja

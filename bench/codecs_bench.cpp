@@ -40,10 +40,9 @@ void BM_HexDecode(benchmark::State &state) {
 
 void BM_Base64Encode(benchmark::State &state) {
     auto bytes = random_bytes(MIB);
-    octet w{static_cast<int>(MIB), static_cast<int>(MIB), bytes.data()};
-    std::vector<char> text(static_cast<size_t>(B64encoded_len(w.len)));
+    std::vector<char> text(static_cast<size_t>(B64encoded_len(static_cast<int>(MIB))));
     for (auto _ : state) {
-        OCT_tobase64(text.data(), &w);
+        base64_encode(text.data(), reinterpret_cast<const uint8_t *>(bytes.data()), MIB);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * MIB));
@@ -51,14 +50,12 @@ void BM_Base64Encode(benchmark::State &state) {
 
 void BM_Base64Decode(benchmark::State &state) {
     auto bytes = random_bytes(MIB);
-    octet in{static_cast<int>(MIB), static_cast<int>(MIB), bytes.data()};
-    std::vector<char> text(static_cast<size_t>(B64encoded_len(in.len)));
-    OCT_tobase64(text.data(), &in);
-    std::vector<char> out(static_cast<size_t>(B64decoded_len(static_cast<int>(text.size()))) + 15);
+    std::vector<char> text(static_cast<size_t>(B64encoded_len(static_cast<int>(MIB))));
+    base64_encode(text.data(), reinterpret_cast<const uint8_t *>(bytes.data()), MIB);
+    std::vector<uint8_t> out(static_cast<size_t>(B64decoded_len(static_cast<int>(text.size()))));
     for (auto _ : state) {
-        octet w{0, static_cast<int>(out.size()) - 15, out.data()};
-        OCT_frombase64(&w, text.data());
-        benchmark::DoNotOptimize(w.len);
+        size_t n = base64_decode(out.data(), out.size(), text.data());
+        benchmark::DoNotOptimize(n);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * MIB));
 }

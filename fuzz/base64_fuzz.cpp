@@ -13,10 +13,9 @@ namespace {
 // Decodes into a buffer of exactly `capacity` bytes, so any write past it is caught.
 std::vector<char> decode(const std::string &text, int capacity) {
     std::vector<char> buf(static_cast<size_t>(capacity));
-    octet w{0, capacity, buf.data()};
-    OCT_frombase64(&w, text.c_str());
-    if (w.len < 0 || w.len > capacity) std::abort();
-    buf.resize(static_cast<size_t>(w.len));
+    const size_t n = base64_decode(reinterpret_cast<uint8_t *>(buf.data()), buf.size(), text.c_str());
+    if (n > buf.size()) std::abort();
+    buf.resize(n);
     return buf;
 }
 
@@ -28,10 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     decode(text, capacity);
     if (const int len = is_base64(text.c_str())) decode(text, B64decoded_len(len));
 
-    std::string buf(reinterpret_cast<const char *>(data), size);
-    octet w{static_cast<int>(size), static_cast<int>(size), buf.data()};
-    std::string encoded(static_cast<size_t>(B64encoded_len(w.len)), '\x5a');
-    OCT_tobase64(encoded.data(), &w);
+    std::string encoded(static_cast<size_t>(B64encoded_len(static_cast<int>(size))), '\x5a');
+    base64_encode(encoded.data(), data, size);
     if (std::strlen(encoded.c_str()) + 1 != encoded.size()) std::abort();
     if (size && is_base64(encoded.c_str()) == 0) std::abort();
     const std::vector<char> back = decode(encoded, 3 * static_cast<int>(encoded.size()));

@@ -11,12 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // The reader sees the text up to its first zero byte.
     const std::string bytes_in(reinterpret_cast<const char *>(data), size);
     const std::string text(bytes_in.c_str());
-    char entropy[32];
-    octet o{0, 32, entropy};
-    const int ok = mnemonic_check_and_bits(text.c_str(), &o, o.val);
+    uint8_t entropy[32];
+    size_t entropy_len = 0;
+    const int ok = mnemonic_to_entropy(text.c_str(), entropy, &entropy_len);
     if (ok) {
         char phrase[240];
-        if (!mnemonic_from_data(phrase, reinterpret_cast<const uint8_t *>(entropy), o.len) || phrase != text)
+        if (!mnemonic_from_data(phrase, entropy, static_cast<int>(entropy_len)) || phrase != text)
             std::abort();
     }
 
@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (size < static_cast<size_t>(len)) break;
         char phrase[240];
         if (!mnemonic_from_data(phrase, data, len)) std::abort();
-        octet back{0, 32, entropy};
-        if (mnemonic_check_and_bits(phrase, &back, back.val) != 1 || back.len != len ||
+        size_t back_len = 0;
+        if (mnemonic_to_entropy(phrase, entropy, &back_len) != 1 || back_len != static_cast<size_t>(len) ||
             std::memcmp(entropy, data, static_cast<size_t>(len)) != 0)
             std::abort();
     }

@@ -70,8 +70,8 @@ void warning(lua_State *L, const char *fmt, ...) __attribute__((format(printf, 2
 void notice(lua_State *L, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 void act(lua_State *L, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 void func(lua_State *L, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
-/* Logs at error level, then raises a script error with the caller's position. */
-int lerror(lua_State *L, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+/* Logs at error level, then raises a script error with the caller's position. Does not return. */
+int lerror(lua_State *L, const char *fmt, ...) __attribute__((format(printf, 2, 3), noreturn));
 void set_color(int on);
 
 /* Writes "[!] " and the global QUILL_traceback to standard error when it is a non-empty text. */

@@ -41,11 +41,11 @@ extern "C" int is_base64(const char *text) {
     return len;
 }
 
-extern "C" void OCT_tobase64(char *b, const octet *w) {
-    const unsigned char *s = reinterpret_cast<const unsigned char *>(w->val);
-    const int n = w->len;
-    char *d = b;
-    int i = 0;
+extern "C" void base64_encode(char *dst, const uint8_t *src, size_t len) {
+    const unsigned char *s = src;
+    const size_t n = len;
+    char *d = dst;
+    size_t i = 0;
     for (; i + 3 <= n; i += 3) {
         const uint32_t v = (uint32_t{s[i]} << 16) | (uint32_t{s[i + 1]} << 8) | s[i + 2];
         d[0] = ALPHABET[v >> 18];
@@ -69,15 +69,14 @@ extern "C" void OCT_tobase64(char *b, const octet *w) {
     *d = 0;
 }
 
-extern "C" void OCT_frombase64(octet *w, const char *b) {
-    const unsigned char *s = reinterpret_cast<const unsigned char *>(b);
-    const size_t len = std::strlen(b);
-    const int max = w->max;
+extern "C" size_t base64_decode(uint8_t *dst, size_t max, const char *text) {
+    const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
+    const size_t len = std::strlen(text);
     // The slots keep their value from one group to the next: "=" before a data character
     // reuses it. Starting them at 0 keeps the first group deterministic.
     uint32_t slot[4] = {0, 0, 0, 0};
     size_t j = 0;
-    int k = 0;
+    size_t k = 0;
     while (j < len && k < max) {
         // The common group: four alphabet characters and room for three bytes.
         if (j + 4 <= len && k + 3 <= max) {
@@ -85,9 +84,9 @@ extern "C" void OCT_frombase64(octet *w, const char *b) {
                          d = B64.value[s[j + 3]];
             if ((a | b | c | d) >= 0) {
                 const uint32_t v = (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6) | uint32_t(d);
-                w->val[k] = static_cast<char>(v >> 16);
-                w->val[k + 1] = static_cast<char>(v >> 8);
-                w->val[k + 2] = static_cast<char>(v);
+                dst[k] = static_cast<uint8_t>(v >> 16);
+                dst[k + 1] = static_cast<uint8_t>(v >> 8);
+                dst[k + 2] = static_cast<uint8_t>(v);
                 slot[0] = uint32_t(a), slot[1] = uint32_t(b), slot[2] = uint32_t(c), slot[3] = uint32_t(d);
                 j += 4;
                 k += 3;
@@ -107,7 +106,7 @@ extern "C" void OCT_frombase64(octet *w, const char *b) {
             static_cast<unsigned char>((slot[1] << 4) | (slot[2] >> 2)),
             static_cast<unsigned char>((slot[2] << 6) | slot[3]),
         };
-        for (int i = 0; i < 3 - pads && k < max; i++) w->val[k++] = static_cast<char>(bytes[i]);
+        for (int i = 0; i < 3 - pads && k < max; i++) dst[k++] = bytes[i];
     }
-    w->len = k;
+    return k;
 }

@@ -81,15 +81,15 @@ extern "C" int mnemonic_to_bits(const char *mnemonic, uint8_t *bits) {
     return pos;
 }
 
-extern "C" int mnemonic_check_and_bits(const char *mnemonic, octet *record, char *dst) {
-    if (!record || !dst) return 0;
+extern "C" int mnemonic_to_entropy(const char *mnemonic, uint8_t *dst, size_t *len_out) {
+    if (!len_out || !dst) return 0;
     uint8_t bits[BITS_BYTES];
     const int nbits = mnemonic_to_bits(mnemonic, bits);
     if (nbits != 132 && nbits != 198 && nbits != 264) return 0;
     const int len = nbits / 33 * 4;  // 128, 192 or 256 entropy bits
     const int checksum_bits = nbits - len * 8;
     std::memcpy(dst, bits, static_cast<size_t>(len));
-    record->len = len;
+    *len_out = static_cast<size_t>(len);
 
     uint8_t digest[32];
     sha256_raw(bits, static_cast<size_t>(len), digest);

@@ -1,9 +1,8 @@
 // BIP39 mnemonic phrases over the English word list.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
-
-#include "quillon.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -25,9 +24,9 @@ int mnemonic_from_data(char *dst, const uint8_t *data, int len);
 int mnemonic_to_bits(const char *mnemonic, uint8_t *bits);
 
 // Reads a phrase as mnemonic_to_bits does and stores its 16, 24 or 32 bytes of entropy in dst
-// and their count in record->len. Returns 1 when the checksum matches, else 0 (a phrase that
-// reads but fails the checksum still stores its entropy).
-int mnemonic_check_and_bits(const char *mnemonic, octet *record, char *dst);
+// (32 bytes) and their count in *len. Returns 1 when the checksum matches, else 0 (a phrase
+// that reads but fails the checksum still stores its entropy).
+int mnemonic_to_entropy(const char *mnemonic, uint8_t *dst, size_t *len);
 
 #ifdef __cplusplus
 }

@@ -54,7 +54,6 @@ namespace quillon::host {
 namespace {
 
 constexpr size_t kWordArea = 512;
-constexpr size_t kSeedWordLength = 132;  // "hex:" and 128 digits
 constexpr unsigned kSeedBytes = 64;
 
 // Per thread: runs on different threads never see each other's configuration. The formatter
@@ -65,6 +64,14 @@ thread_local Limits g_limits;
 
 enum class Key { None, Verbosity, Color, Seed, Print, MaxMem, MaxSteps };
 
+// The key under way, with the name the text gave it, for the messages.
+struct Current {
+    Key key = Key::None;
+    const char *name = "";
+};
+
+const char kKeyList[] = "verbose, debug, rngseed, print, color, maxmem or maxsteps";
+
 Key key_of(const char *word) {
     if (!strcasecmp(word, "debug") || !strcasecmp(word, "verbose")) return Key::Verbosity;
     if (!strcasecmp(word, "color")) return Key::Color;
@@ -73,6 +80,28 @@ Key key_of(const char *word) {
     if (!strcasecmp(word, "maxmem")) return Key::MaxMem;
     if (!strcasecmp(word, "maxsteps")) return Key::MaxSteps;
     return Key::None;
+}
+
+const char *name_of(const char *word) {
+    if (!strcasecmp(word, "debug")) return "debug";
+    if (!strcasecmp(word, "verbose")) return "verbose";
+    if (!strcasecmp(word, "color")) return "color";
+    if (!strcasecmp(word, "rngseed")) return "rngseed";
+    if (!strcasecmp(word, "maxmem")) return "maxmem";
+    if (!strcasecmp(word, "maxsteps")) return "maxsteps";
+    return "print";
+}
+
+const char *expected_of(Key key) {
+    switch (key) {
+        case Key::Verbosity: return "a number from 0 to 3";
+        case Key::Color: return "a number";
+        case Key::Seed: return "hex: followed by 128 hexadecimal digits";
+        case Key::Print: return "stb, sys or mutt";
+        case Key::MaxMem: return "a positive number of KiB";
+        case Key::MaxSteps: return "a positive number of steps";
+        default: return "";
+    }
 }
 
 // The configuration as it may appear in the log: the digits of a seed are secret.
@@ -87,25 +116,40 @@ std::string without_seed(const char *text) {
     return out;
 }
 
-bool all_hex(const char *text, size_t n) {
+// The first character of the seed digits that is not a hexadecimal digit, or n.
+size_t first_non_hex(const char *text, size_t n) {
     for (size_t i = 0; i < n; i++)
-        if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
-    return true;
+        if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return i;
+    return n;
+}
+
+// A seed word without the prefix: what stands in its place, never the digits.
+std::string prefix_found(const char *word, size_t len) {
+    const char *colon = static_cast<const char *>(std::memchr(word, ':', len < 9 ? len : 9));
+    if (colon) return std::string(word, static_cast<size_t>(colon - word) + 1);
+    return std::to_string(len) + " characters without it";
 }
 
 bool take_seed(const char *word, size_t len) {
-    if (len != kSeedWordLength) {
-        error(nullptr, "Invalid length of random seed: %u (must be %u)",
-              static_cast<unsigned>(len / 2), kSeedBytes);
+    const char *expected = expected_of(Key::Seed);
+    if (len < 4 || strncasecmp(word, "hex:", 4) != 0) {
+        error(nullptr, "Invalid rngseed data prefix (must be hex:), found %s (rngseed expects %s)",
+              prefix_found(word, len).c_str(), expected);
         return false;
     }
-    if (strncasecmp(word, "hex:", 4) != 0) {
-        error(nullptr, "Invalid rngseed data prefix (must be hex:)");
+    size_t digits = len - 4;
+    size_t bad = first_non_hex(word + 4, digits);
+    if (digits != 2 * kSeedBytes) {
+        error(nullptr, "Invalid length of random seed: found %zu %s after hex: (rngseed expects %s)", digits,
+              bad < digits ? "characters" : "digits", expected);
         return false;
     }
     // A typo in the digits must not seed the run with other bytes.
-    if (!all_hex(word + 4, 2 * kSeedBytes)) {
-        error(nullptr, "Invalid rngseed data (must be %u hexadecimal digits)", 2 * kSeedBytes);
+    if (bad < digits) {
+        unsigned char c = static_cast<unsigned char>(word[4 + bad]);
+        std::string found = c < 128 && std::isprint(c) ? std::string("'") + static_cast<char>(c) + "'" : "a byte";
+        error(nullptr, "Invalid rngseed data (must be %u hexadecimal digits): found %s at digit %zu (rngseed expects %s)",
+              2 * kSeedBytes, found.c_str(), bad + 1, expected);
         return false;
     }
     std::memcpy(g_seed_text, word + 4, 2 * kSeedBytes);
@@ -118,58 +162,82 @@ bool take_print_family(const char *word) {
     else if (!strcasecmp(word, "sys")) g_print_family = PrintFamily::Sys;
     else if (!strcasecmp(word, "mutt")) g_print_family = PrintFamily::Mutt;
     else {
-        error(nullptr, "Invalid print function: %s", word);
+        error(nullptr, "Invalid print function: %s (print expects %s)", word, expected_of(Key::Print));
         return false;
     }
     return true;
 }
 
-bool take_word(const char *word, size_t len, Key &key) {
+bool take_word(const char *word, size_t len, Current &current) {
     Key named = key_of(word);
     if (named != Key::None) {
-        key = named;
+        current = {named, name_of(word)};
         return true;
     }
-    switch (key) {
+    switch (current.key) {
         case Key::Print: return take_print_family(word);
         case Key::Seed: return take_seed(word, len);
-        default:
-            error(nullptr, "Invalid configuration: %s",
-                  strncasecmp(word, "hex:", 4) ? word : without_seed(word).c_str());
-            key = Key::None;
+        default: {
+            std::string shown = strncasecmp(word, "hex:", 4) ? word : without_seed(word);
+            if (current.key == Key::None)
+                error(nullptr, "Invalid configuration: %s (not a key: the keys are %s)", shown.c_str(), kKeyList);
+            else
+                error(nullptr, "Invalid configuration: %s (%s expects %s)", shown.c_str(), current.name,
+                      expected_of(current.key));
+            current = {};
             return false;
+        }
     }
+}
+
+// An integer as the log may show it: a long one could be seed digits written without the
+// prefix, so it is only counted.
+std::string integer_found(const char *first, const char *last, Key key) {
+    size_t digits = static_cast<size_t>(last - first) + 1;
+    if (key == Key::Seed || digits > 10) {
+        size_t run = 0;
+        while (first[run] && std::isxdigit(static_cast<unsigned char>(first[run]))) run++;
+        return std::to_string(run) + (run == 1 ? " digit" : " digits") + " without hex:";
+    }
+    return std::string(first, digits);
 }
 
 // A limit is a positive integer; the lexer caps larger numbers at LONG_MAX, which is then the
 // limit (far beyond any run).
-bool take_limit(long value, Key key) {
-    const char *name = key == Key::MaxMem ? "maxmem" : "maxsteps";
+bool take_limit(long value, const Current &current) {
     if (value <= 0) {
-        error(nullptr, "Invalid %s: %ld (must be a positive integer)", name, value);
+        error(nullptr, "Invalid %s: %ld (%s expects %s)", current.name, value, current.name,
+              expected_of(current.key));
         return false;
     }
-    (key == Key::MaxMem ? g_limits.max_kib : g_limits.max_steps) = static_cast<uint64_t>(value);
+    (current.key == Key::MaxMem ? g_limits.max_kib : g_limits.max_steps) = static_cast<uint64_t>(value);
     return true;
 }
 
-bool take_integer(quill_context *ctx, long value, Key &key) {
-    if (key == Key::MaxMem || key == Key::MaxSteps) {
-        if (take_limit(value, key)) return true;
-        key = Key::None;
+bool take_integer(quill_context *ctx, const stb_lexer &lex, Current &current) {
+    long value = lex.int_number;
+    if (current.key == Key::MaxMem || current.key == Key::MaxSteps) {
+        if (take_limit(value, current)) return true;
+        current = {};
         return false;
     }
     int n = value > INT_MAX ? INT_MAX : static_cast<int>(value);
-    if (key == Key::Color) {
+    if (current.key == Key::Color) {
         set_color(n);
         return true;
     }
-    if (key == Key::Verbosity) {
+    if (current.key == Key::Verbosity) {
         ctx->debuglevel = n;
         return true;
     }
-    error(nullptr, "Invalid integer configuration");
-    key = Key::None;
+    std::string found = integer_found(lex.where_firstchar, lex.where_lastchar, current.key);
+    if (current.key == Key::None)
+        error(nullptr, "Invalid integer configuration: found %s (not after a key: the keys are %s)", found.c_str(),
+              kKeyList);
+    else
+        error(nullptr, "Invalid integer configuration: found %s (%s expects %s)", found.c_str(), current.name,
+              expected_of(current.key));
+    current = {};
     return false;
 }
 
@@ -193,7 +261,7 @@ extern "C" int quill_conf_parse(quill_context *ctx, const char *text) {
     char words[kWordArea];
     stb_lexer lex;
     stb_c_lexer_init(&lex, text, text + length, words, static_cast<int>(sizeof words));
-    Key key = Key::None;
+    Current current;
     while (stb_c_lexer_get_token(&lex)) {
         bool ok = true;
         switch (lex.token) {
@@ -202,20 +270,24 @@ extern "C" int quill_conf_parse(quill_context *ctx, const char *text) {
                       without_seed(text).c_str());
                 return 0;
             case CLEX_id:
-                ok = take_word(lex.string, std::strlen(lex.string), key);
+                ok = take_word(lex.string, std::strlen(lex.string), current);
                 break;
             case CLEX_intlit:
-                ok = take_integer(ctx, lex.int_number, key);
+                ok = take_integer(ctx, lex, current);
                 break;
             case ',':
-                key = Key::None;
+                current = {};
                 break;
             case '=':
-                if (key == Key::None) warning(nullptr, "Undefined config variable");
+                if (current.key == Key::None) warning(nullptr, "Undefined config variable");
                 break;
             default:
-                error(nullptr, "%s: Invalid string in configuration: %c", "quill_conf_parse",
-                      *lex.where_firstchar);
+                if (current.key == Key::None)
+                    error(nullptr, "%s: Invalid string in configuration: %c (write key=value pairs, separated by commas)",
+                          "quill_conf_parse", *lex.where_firstchar);
+                else
+                    error(nullptr, "%s: Invalid string in configuration: %c (%s expects %s)", "quill_conf_parse",
+                          *lex.where_firstchar, current.name, expected_of(current.key));
                 return 0;
         }
         if (!ok) return 0;

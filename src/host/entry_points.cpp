@@ -51,6 +51,27 @@ bool output_incomplete(const quill_context *ctx, const Buffers *buffers) {
     return true;
 }
 
+// The engine's account of a failed contract ("line 4: <statement>: <reason>"), read without
+// metamethods and under a protected call.
+int push_failure(lua_State *L) {
+    lua_pushglobaltable(L);
+    lua_pushliteral(L, "QUILL");
+    if (lua_rawget(L, -2) != LUA_TTABLE) return 0;
+    lua_pushliteral(L, "failure");
+    if (lua_rawget(L, -2) != LUA_TSTRING) return 0;
+    return 1;
+}
+
+// Logged after every other line of the failure, so that it is the one a person reads first.
+void log_failure(quill_context *ctx) {
+    lua_State *L = ctx->lua;
+    int top = lua_gettop(L);
+    lua_pushcfunction(L, push_failure);
+    if (lua_pcall(L, 0, 1, 0) == LUA_OK && lua_type(L, -1) == LUA_TSTRING)
+        error(nullptr, "%s", lua_tostring(L, -1));
+    lua_settop(L, top);
+}
+
 // The call's log lines go to the caller's error buffer while it lasts.
 class LogCapture {
 public:
@@ -94,6 +115,7 @@ int run(Kind kind, const char *entry, const char *script, const char *conf, cons
     int result = kind == Kind::Lua ? quill_exec_script(ctx, script) : quill_exec_quillscript(ctx, script);
     if (output_incomplete(ctx, buffers) || result != 0) {
         error(nullptr, "Error detected. Execution aborted.");
+        if (kind == Kind::Quillscript) log_failure(ctx);
         if (buffers) wipe_output(*buffers, ctx->stdout_pos);
         quill_teardown(ctx);
         return 1;

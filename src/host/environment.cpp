@@ -112,7 +112,7 @@ int quill_require(lua_State *L) {
     return 0;
 }
 
-int nop(lua_State *L) { return lerror(L, "illegal instruction: require"); }
+int nop(lua_State *L) { lerror(L, "illegal instruction: require"); }
 
 // exitcode(n): n without its fraction when it is a number or a numeric text, else -1.
 int quill_exitcode(lua_State *L) {
@@ -188,14 +188,14 @@ int quill_load_string(lua_State *L, const char *text, size_t length, const char 
 
 // Entries of the built-in table may be precompiled by the build (see extensions.h).
 int quill_exec_extension(lua_State *L, const quill_extension *entry) {
-    if (!entry) return lerror(L, "NULL variable in %s", "quill_exec_extension");
+    if (!entry) lerror(L, "NULL variable in %s", "quill_exec_extension");
     if (load_chunk(L, entry->code, *entry->size, entry->name, "bt") == LUA_OK) {
         lua_call(L, 0, 1);
         func(L, "loaded %s", entry->name);
         return 1;
     }
     error(L, "%s", lua_tostring(L, -1));
-    return lerror(L, "%s %s", "quill_exec_extension", entry->name);
+    lerror(L, "%s %s", "quill_exec_extension", entry->name);
 }
 
 int quill_lua_init(lua_State *L) {

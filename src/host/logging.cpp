@@ -1,5 +1,6 @@
-// Leveled logging. Without the platform log, each entry goes to standard error as one line
-// with the tag and the priority letter, e.g. "QUILL[W] text".
+// Leveled logging. Without the platform log, each entry goes to standard error with the tag
+// and the level's letter before every line of it, e.g. "QUILL[W] text". The letters name our
+// levels: E error, W warning, N notice, A action, D debug.
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,9 +32,9 @@ char priority_letter(Priority p) {
     switch (p) {
         case Priority::Error: return 'E';
         case Priority::Warn: return 'W';
-        case Priority::Info: return 'I';
-        case Priority::Debug: return 'D';
-        default: return 'V';
+        case Priority::Info: return 'N';
+        case Priority::Debug: return 'A';
+        default: return 'D';
     }
 }
 
@@ -55,6 +56,37 @@ void append_line(LogBuffer &b, const char *line, size_t n) {
     std::memcpy(b.buf + b.pos, line, n);
     b.pos += n;
     b.buf[b.pos] = '\0';
+}
+
+// Every line of the text gets the prefix, so a multi-line message cannot pass for lines of
+// its own; the entry is written with one call.
+void write_prefixed(const char *tag, char letter, const char *text, size_t len) {
+    char prefix[32];
+    int plen = std::snprintf(prefix, sizeof prefix, "%s[%c] ", tag, letter);
+    if (plen < 0 || static_cast<size_t>(plen) >= sizeof prefix) return;
+    size_t lines = 1;
+    for (size_t i = 0; i < len; i++)
+        if (text[i] == '\n') lines++;
+    size_t size = len + lines * (static_cast<size_t>(plen) + 1);
+    char *out = static_cast<char *>(std::malloc(size));
+    if (!out) return;
+    size_t at = 0, from = 0;
+    for (size_t i = 0; i <= len; i++) {
+        if (i < len && text[i] != '\n') continue;
+        std::memcpy(out + at, prefix, static_cast<size_t>(plen));
+        at += static_cast<size_t>(plen);
+        std::memcpy(out + at, text + from, i - from);
+        at += i - from;
+        out[at++] = '\n';
+        from = i + 1;
+    }
+    if (LogBuffer *sink = t_log_buffer) {
+        append_line(*sink, out, at);
+    } else {
+        std::fwrite(out, 1, at, stderr);
+        std::fflush(stderr);
+    }
+    std::free(out);
 }
 
 }  // namespace
@@ -87,15 +119,7 @@ void log_entry(Priority p, const char *tag, const char *fmt, va_list ap) {
         }
     }
     int len = n > 0 && text[n - 1] == '\n' ? n - 1 : n;
-    if (LogBuffer *sink = t_log_buffer) {
-        char head[32];
-        int h = std::snprintf(head, sizeof head, "%s[%c] ", tag, priority_letter(p));
-        append_line(*sink, head, h < 0 ? 0 : std::min(static_cast<size_t>(h), sizeof head - 1));
-        append_line(*sink, text, static_cast<size_t>(len));
-        append_line(*sink, "\n", 1);
-    } else {
-        std::fprintf(stderr, "%s[%c] %.*s\n", tag, priority_letter(p), len, text);
-    }
+    write_prefixed(tag, priority_letter(p), text, static_cast<size_t>(len));
     std::free(heap);
 }
 
@@ -146,7 +170,8 @@ extern "C" int lerror(lua_State *L, const char *fmt, ...) {
         lua_pushstring(L, n < 0 ? fmt : stack);
     }
     lua_concat(L, 2);
-    return lua_error(L);
+    lua_error(L);
+    __builtin_unreachable();  // lua_error unwinds to the protected call
 }
 
 extern "C" void set_color(int) {}

@@ -50,10 +50,10 @@ extern "C" int quill_write_out(const char *fmt, ...) {
     return n;
 }
 
-// Error-side text becomes log entries, at debug priority whatever the verbosity; the log is the
-// caller's error buffer when the entry point was given one.
+// Error-side text becomes log entries, debug lines ("QUILL[D]") whatever the verbosity; the
+// log is the caller's error buffer when the entry point was given one.
 extern "C" int quill_write_err_va(const char *fmt, va_list ap) {
-    quillon::host::log_entry(Priority::Debug, "QUILL", fmt, ap);
+    quillon::host::log_entry(Priority::Verbose, "QUILL", fmt, ap);
     return 0;
 }
 
@@ -120,9 +120,8 @@ void output_lost(quill_context *ctx) {
     ctx->stdout_full = 1;
 }
 
-void print_unbuffered(lua_State *L, int fd, const char *prefix) {
+void print_unbuffered(lua_State *L, int fd) {
     int n = lua_gettop(L) - 1;
-    if (prefix) write_fd(fd, prefix, std::strlen(prefix));
     bool short_write = false;
     for (int i = 1; i <= n; i++) {
         size_t len = 0;
@@ -135,32 +134,75 @@ void print_unbuffered(lua_State *L, int fd, const char *prefix) {
     if (short_write && fd == 1) output_lost(QUILL_CONTEXT);
 }
 
-int print_to(lua_State *L, Channel channel, const char *prefix) {
+// The arguments' texts joined by tabs, left on the stack (`tostring` is at the top when
+// called, above the arguments).
+const char *joined_texts(lua_State *L, size_t *len) {
+    int tostring = lua_gettop(L);
+    int n = tostring - 1;
+    luaL_checkstack(L, 2 * n + 2, "too many arguments to print");
+    for (int i = 1; i <= n; i++) {
+        if (i > 1) lua_pushliteral(L, "\t");
+        lua_pushvalue(L, tostring);
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        if (lua_type(L, -1) != LUA_TSTRING) luaL_error(L, "'tostring' must return a string to 'print'");
+    }
+    if (n == 0) lua_pushliteral(L, "");
+    else lua_concat(L, 2 * n - 1);
+    return lua_tolstring(L, -1, len);
+}
+
+enum class Level { Channel, Warning, Notice, Action };
+
+// The error-side functions write log entries, one line format for all of standard error:
+// `warn` and `act` follow the verbosity like the log functions of their level, `printerr`
+// (the script's own error channel) is always written.
+void log_texts(lua_State *L, Level level) {
+    size_t len = 0;
+    const char *s = joined_texts(L, &len);
+    switch (level) {
+        case Level::Warning: warning(L, "%.*s", static_cast<int>(len), s); break;
+        case Level::Notice: notice(L, "%.*s", static_cast<int>(len), s); break;
+        case Level::Action: act(L, "%.*s", static_cast<int>(len), s); break;
+        default: quill_write_err("%.*s", static_cast<int>(len), s); break;
+    }
+}
+
+int print_to(lua_State *L, Channel channel) {
     quill_context *ctx = QUILL_CONTEXT;
     if (!ctx)
-        return lerror(L, "NULL variable in %s",
-                      channel == Channel::Out ? "lua_print_stdout_tobuf" : "lua_print_stderr_tobuf");
+        lerror(L, "NULL variable in %s",
+               channel == Channel::Out ? "lua_print_stdout_tobuf" : "lua_print_stderr_tobuf");
     lua_getglobal(L, "tostring");
     if (buffered(ctx, channel)) print_buffered(L, channel, '\n');
-    else print_unbuffered(L, channel == Channel::Out ? 1 : 2, prefix);
+    else if (channel == Channel::Out) print_unbuffered(L, 1);
+    else log_texts(L, Level::Channel);
     return 0;
 }
 
-int quill_print(lua_State *L) { return print_to(L, Channel::Out, nullptr); }
-int quill_printerr(lua_State *L) { return print_to(L, Channel::Err, nullptr); }
-int quill_warn(lua_State *L) { return print_to(L, Channel::Err, "[W] "); }
-int quill_act(lua_State *L) { return print_to(L, Channel::Err, " .  "); }
+int log_to(lua_State *L, Level level) {
+    if (!QUILL_CONTEXT) return lerror(L, "NULL variable in %s", "lua_print_stderr_tobuf");
+    lua_getglobal(L, "tostring");
+    log_texts(L, level);
+    return 0;
+}
+
+int quill_print(lua_State *L) { return print_to(L, Channel::Out); }
+int quill_printerr(lua_State *L) { return print_to(L, Channel::Err); }
+int quill_warn(lua_State *L) { return log_to(L, Level::Warning); }
+int quill_notice(lua_State *L) { return log_to(L, Level::Notice); }
+int quill_act(lua_State *L) { return log_to(L, Level::Action); }
 
 int quill_write(lua_State *L) {
     quill_context *ctx = QUILL_CONTEXT;
-    if (!ctx) return lerror(L, "NULL variable in %s", "lua_print_stdout_tobuf");
+    if (!ctx) lerror(L, "NULL variable in %s", "lua_print_stdout_tobuf");
     if (buffered(ctx, Channel::Out)) {
         lua_getglobal(L, "tostring");
         print_buffered(L, Channel::Out, ' ');
         return 0;
     }
     octet *o = o_arg_or_null(L, 1);
-    if (!o) return lerror(L, "NULL variable in %s", "quill_write");
+    if (!o) lerror(L, "NULL variable in %s", "quill_write");
     if (!write_fd(1, o->val, static_cast<size_t>(o->len))) output_lost(ctx);
     return 0;
 }
@@ -176,6 +218,7 @@ extern "C" void quill_add_io(lua_State *L) {
     lua_register(L, "quill_fatal", quill_fatal);
     lua_register(L, "warn", quill_warn);
     lua_register(L, "act", quill_act);
+    lua_register(L, "notice", quill_notice);
     if (lua_getglobal(L, "io") == LUA_TTABLE) {
         lua_pushcfunction(L, quill_write);
         lua_setfield(L, -2, "write");

@@ -40,8 +40,8 @@ int quill_strcasecmp(lua_State *L) {
     size_t la = 0, lb = 0;
     const char *a = luaL_checklstring(L, 1, &la);
     const char *b = luaL_checklstring(L, 2, &lb);
-    if (la > kMaxLine) return lerror(L, "strcasecmp: arg #1 MAX_LINE limit hit");
-    if (lb > kMaxLine) return lerror(L, "strcasecmp: arg #2 MAX_LINE limit hit");
+    if (la > kMaxLine) lerror(L, "strcasecmp: arg #1 MAX_LINE limit hit");
+    if (lb > kMaxLine) lerror(L, "strcasecmp: arg #2 MAX_LINE limit hit");
     while (la && is_space(*a)) a++, la--;
     while (lb && is_space(*b)) b++, lb--;
     bool same = la == lb;
@@ -108,7 +108,7 @@ int jsontok(lua_State *L) {
             return 2;
         }
     }
-    return lerror(L, "JSON as malformed beginning or end");
+    lerror(L, "JSON as malformed beginning or end");
 }
 
 }  // namespace

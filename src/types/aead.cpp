@@ -48,7 +48,7 @@ int run(lua_State *L, const Direction &d) {
     if (d.gcm(bytes(key), static_cast<size_t>(key->len), bytes(iv), static_cast<size_t>(iv->len),
               bytes(header), static_cast<size_t>(header->len), bytes(in),
               static_cast<size_t>(in->len), bytes(out), bytes(tag)) != crypto::Status::ok)
-        return lerror(L, "%s", d.aborted);
+        lerror(L, "%s", d.aborted);
     out->len = in->len;
     tag->len = kTagSize;
     return 2;

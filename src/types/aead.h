@@ -2,7 +2,7 @@
 // aliases) and the `aes` module (gcm_encrypt, gcm_decrypt), which behave alike.
 #pragma once
 
-#include "host/host.h"
+#include "types/binding.h"
 
 namespace quillon::bindings {
 

@@ -1,9 +1,8 @@
 // The AES binding: AES-GCM under the module's own names and a single AES-CTR block.
 #include "crypto/aes.h"
-#include "host/host.h"
 #include "types/aead.h"
+#include "types/binding.h"
 #include "types/octet.h"
-#include "types/value_types.h"
 
 namespace {
 
@@ -19,12 +18,12 @@ int ctr_process(lua_State *L) {
     if (key->len != 16 && key->len != 32) {
         error(L, "AES.ctr_process accepts only keys of 16 or 32 bytes, this is %u",
               static_cast<unsigned>(key->len));
-        return lerror(L, "AES-CTR process aborted");
+        lerror(L, "AES-CTR process aborted");
     }
     if (iv->len < kMinIvSize) {
         error(L, "AES.ctr_process accepts an iv of 12 bytes minimum, this is %u",
               static_cast<unsigned>(iv->len));
-        return lerror(L, "AES-CTR process aborted");
+        lerror(L, "AES-CTR process aborted");
     }
     uint8_t counter[16];
     quillon::crypto::aes_counter_block(reinterpret_cast<const uint8_t *>(iv->val),
@@ -36,7 +35,7 @@ int ctr_process(lua_State *L) {
                                            static_cast<size_t>(msg->len),
                                            reinterpret_cast<uint8_t *>(out->val)) !=
         quillon::crypto::Status::ok)
-        return lerror(L, "AES-CTR process aborted");
+        lerror(L, "AES-CTR process aborted");
     out->len = msg->len;
     return 1;
 }

@@ -150,7 +150,6 @@ size_t shortest_bytes(const BigRecord *b, uint8_t out[crypto::kDBigBytes]) {
 
 void raise_status(lua_State *L, const char *op, Status s) {
     lerror(L, "%s: %s", op, crypto::status_text(s));
-    __builtin_unreachable();
 }
 
 namespace {

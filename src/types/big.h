@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "crypto/big.h"
-#include "host/host.h"
+#include "types/binding.h"
 
 #define BIG_CLASS "quillon.big"
 

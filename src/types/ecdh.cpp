@@ -7,10 +7,9 @@
 #include "crypto/ecdsa.h"
 #include "crypto/kdf.h"
 #include "crypto/secp256k1_keys.h"
-#include "host/host.h"
 #include "types/aead.h"
+#include "types/binding.h"
 #include "types/octet.h"
-#include "types/value_types.h"
 
 namespace secp = quillon::crypto::secp256k1;
 using quillon::crypto::Csprng;
@@ -154,7 +153,7 @@ int ecdh_keygen(lua_State *L) {
     octet *pk = o_new(L, kPublicKeySize);
     octet *sk = o_new(L, kScalarSize);
     if (curve.key_pair_generate(rng, bytes(sk), bytes(pk)) != Status::ok)
-        return lerror(L, "NULL variable in %s", "ecdh_keygen");
+        lerror(L, "NULL variable in %s", "ecdh_keygen");
     sk->len = kScalarSize;
     pk->len = kPublicKeySize;
     lua_setfield(L, -3, "private");
@@ -171,7 +170,7 @@ int ecdh_pubgen(lua_State *L) {
     octet *pk = o_new(L, kPublicKeySize);
     if (curve.public_from_secret(secret.bytes, sizeof secret.bytes, reduced.bytes, bytes(pk)) !=
         Status::ok)
-        return lerror(L, "Invalid secret key passed as argument");
+        lerror(L, "Invalid secret key passed as argument");
     pk->len = kPublicKeySize;
     if (sk->len >= kScalarSize) {
         std::memcpy(sk->val, reduced.bytes, kScalarSize);
@@ -193,18 +192,18 @@ int ecdh_session(lua_State *L) {
         pk = a;
         sk = b;
     } else {
-        return lerror(L, "%s: public key not found in any argument", "ecdh_session");
+        lerror(L, "%s: public key not found in any argument", "ecdh_session");
     }
     Secret secret, z;
     read_secret(L, sk, secret);
     // A secret that is 0 mod n has no shared point: refused, never a key anyone could derive.
     if (curve.svdp_dh(secret.bytes, sizeof secret.bytes, bytes(pk), length(pk), z.bytes) !=
         Status::ok)
-        return lerror(L, "Invalid secret key passed as argument");
+        lerror(L, "Invalid secret key passed as argument");
     octet *key = o_new(L, kScalarSize);
     if (quillon::crypto::kdf2(Sha2Kind::Sha256, z.bytes, sizeof z.bytes, nullptr, 0, bytes(key),
                               kScalarSize) != Status::ok)
-        return lerror(L, "NULL variable in %s", "ecdh_session");
+        lerror(L, "NULL variable in %s", "ecdh_session");
     key->len = kScalarSize;
     push_bytes(L, z.bytes, kScalarSize);
     return 2;
@@ -232,13 +231,13 @@ int ecdh_dsa_sign(lua_State *L) {
     if (lua_isnoneornil(L, 3)) {
         if (curve.sign(kMessageHash, run_generator(L, "ecdh_dsa_sign"), secret.bytes,
                        sizeof secret.bytes, bytes(msg), length(msg), sig) != Status::ok)
-            return lerror(L, "NULL variable in %s", "ecdh_dsa_sign");
+            lerror(L, "NULL variable in %s", "ecdh_dsa_sign");
     } else {
         const octet *k = read_nonce(L, 3, "ecdh_dsa_sign");
         if (curve.sign_with_nonce(kMessageHash, bytes(k), length(k), secret.bytes,
                                   sizeof secret.bytes, bytes(msg), length(msg),
                                   sig) != Status::ok)
-            return lerror(L, "%s: the nonce k gives no signature", "ecdh_dsa_sign");
+            lerror(L, "%s: the nonce k gives no signature", "ecdh_dsa_sign");
     }
     push_signature(L, sig);
     return 1;
@@ -270,12 +269,12 @@ int ecdh_dsa_sign_hashed(lua_State *L) {
         if (curve.sign_digest(run_generator(L, "ecdh_dsa_sign_hashed"), secret.bytes,
                               sizeof secret.bytes, bytes(h), length(h), sig,
                               y) != Status::ok)
-            return lerror(L, "NULL variable in %s", "ecdh_dsa_sign_hashed");
+            lerror(L, "NULL variable in %s", "ecdh_dsa_sign_hashed");
     } else {
         const octet *k = read_nonce(L, 4, "ecdh_dsa_sign_hashed");
         if (curve.sign_digest_with_nonce(bytes(k), length(k), secret.bytes, sizeof secret.bytes,
                                          bytes(h), length(h), sig, y) != Status::ok)
-            return lerror(L, "%s: the nonce k gives no signature", "ecdh_dsa_sign_hashed");
+            lerror(L, "%s: the nonce k gives no signature", "ecdh_dsa_sign_hashed");
     }
     push_signature(L, sig);
     push_bytes(L, y, kScalarSize);
@@ -315,7 +314,7 @@ int ecdh_add(lua_State *L) {
     octet *sum = o_new(L, kPublicKeySize);
     // Opposite points add up to the point at infinity, which has no public-key form.
     if (curve.add(bytes(a), length(a), bytes(b), length(b), bytes(sum)) != Status::ok)
-        return lerror(L, "%s: the sum is the point at infinity", "ecdh_add");
+        lerror(L, "%s: the sum is the point at infinity", "ecdh_add");
     sum->len = kPublicKeySize;
     return 1;
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "crypto/ecp.h"
-#include "host/host.h"
+#include "types/binding.h"
 
 #define ECP_CLASS "quillon.ecp"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "crypto/ecp2.h"
-#include "host/host.h"
+#include "types/binding.h"
 
 #define ECP2_CLASS "quillon.ecp2"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "crypto/fp12.h"
-#include "host/host.h"
+#include "types/binding.h"
 
 #define FP12_CLASS "quillon.fp12"
 

@@ -12,7 +12,7 @@
 #include "crypto/kdf.h"
 #include "crypto/keccak.h"
 #include "crypto/sha2.h"
-#include "host/host.h"
+#include "types/binding.h"
 #include "types/octet.h"
 
 using quillon::crypto::Sha2;
@@ -260,11 +260,11 @@ int hash_hmac(lua_State *L) {
     else if (h->algo == HASH_SHA512)
         kind = Sha2Kind::Sha512;
     else
-        return lerror(L, "HMAC is only supported for hash SHA256 or SHA512");
+        lerror(L, "HMAC is only supported for hash SHA256 or SHA512");
     octet *tag = o_new(L, h->len + 1);
     if (quillon::crypto::hmac(kind, bytes(key), static_cast<size_t>(key->len), bytes(msg),
                               static_cast<size_t>(msg->len), bytes(tag)) != Status::ok)
-        return lerror(L, "NULL variable in %s", "hash_hmac");
+        lerror(L, "NULL variable in %s", "hash_hmac");
     tag->len = h->len;
     return 1;
 }
@@ -276,7 +276,7 @@ int hash_kdf2(lua_State *L) {
     octet *out = o_new(L, h->len + 15);
     if (quillon::crypto::kdf2(kind, bytes(secret), static_cast<size_t>(secret->len), nullptr, 0,
                               bytes(out), static_cast<size_t>(h->len)) != Status::ok)
-        return lerror(L, "NULL variable in %s", "hash_kdf2");
+        lerror(L, "NULL variable in %s", "hash_kdf2");
     out->len = h->len;
     return 1;
 }
@@ -309,7 +309,7 @@ int hash_pbkdf2(lua_State *L) {
     lua_Integer iterations = opt_count(L, iterations_at, kDefaultPbkdf2Iterations, "iterations");
     lua_Integer length = opt_count(L, length_at, password->len, "length");
     if (length < 0 || length > MAX_OCTET)
-        return lerror(L, "%s: invalid length %d", "hash_pbkdf2", static_cast<int>(length));
+        lerror(L, "%s: invalid length %d", "hash_pbkdf2", static_cast<int>(length));
     Sha2Kind kind = derivation_kind(L, h, "PBKDF2");
     octet *out = o_new(L, static_cast<int>(length));
     auto rounds = static_cast<uint32_t>(iterations < 1 ? 1 : iterations);
@@ -317,7 +317,7 @@ int hash_pbkdf2(lua_State *L) {
     if (quillon::crypto::pbkdf2(kind, bytes(password), static_cast<size_t>(password->len),
                                 bytes(salt), static_cast<size_t>(salt->len), rounds, bytes(out),
                                 static_cast<size_t>(length)) != Status::ok)
-        return lerror(L, "NULL variable in %s", "hash_pbkdf2");
+        lerror(L, "NULL variable in %s", "hash_pbkdf2");
     out->len = static_cast<int>(length);
     return 1;
 }
@@ -340,7 +340,7 @@ int mnemonic_to_seed(lua_State *L) {
     if (quillon::crypto::pbkdf2(Sha2Kind::Sha512, reinterpret_cast<const uint8_t *>(mnemonic), mnemonic_len,
                                 reinterpret_cast<const uint8_t *>(salt_bytes), salt_len, 2048, bytes(seed),
                                 64) != Status::ok)
-        return lerror(L, "NULL variable in %s", "mnemonic_to_seed");
+        lerror(L, "NULL variable in %s", "mnemonic_to_seed");
     seed->len = 64;
     return 1;
 }
@@ -388,12 +388,10 @@ hash *hash_new(lua_State *L, const char *name) {
     const Algorithm *a = find_algorithm(name);
     if (!a) {
         lerror(L, "Hash algorithm not known: %s", name);
-        return nullptr;
     }
     auto *h = static_cast<hash *>(lua_newuserdata(L, sizeof(hash)));
     if (!h) {
         lerror(L, "Error allocating new hash generator in %s", "hash_new");
-        return nullptr;
     }
     std::memset(h, 0, sizeof *h);
     std::strncpy(h->name, name, sizeof h->name - 1);
@@ -403,7 +401,6 @@ hash *hash_new(lua_State *L, const char *name) {
     attach_guard(L, h);
     if (!create_state(h)) {
         lerror(L, "Error allocating new hash generator in %s", "hash_new");
-        return nullptr;
     }
     func(L, "new hash type %s", h->name);
     return h;

@@ -45,6 +45,17 @@ void push_octet_to_hex_string(lua_State *L, const octet *o);
 // Registers the class "quillon.octet" and the module `octet`; leaves the module on the stack.
 int luaopen_octet(lua_State *L);
 
+// Codec functions over the record, exported for hosts (octet_codecs.cpp); the library itself
+// calls the byte forms of src/codecs/.
+// Writes the base64 text of w's bytes into b, with "=" padding and a terminating zero.
+// b must hold 4 * ((w->len + 2) / 3) + 1 bytes.
+void OCT_tobase64(char *b, const octet *w);
+// Decodes b into w as base64_decode does, never writing more than w->max bytes; sets w->len.
+void OCT_frombase64(octet *w, const char *b);
+// Reads a BIP39 phrase as mnemonic_to_entropy does: the entropy goes to dst (32 bytes) and
+// its count to record->len. Returns 1 when the checksum matches, else 0.
+int mnemonic_check_and_bits(const char *mnemonic, octet *record, char *dst);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,10 +1,10 @@
 // The implicit conversion of an argument to an OCTET (o_arg), and the anchoring that keeps a
 // converted value alive until the native call that asked for it returns, without changing
 // the stack that call sees.
-#include "lstate.h"
 #include "types/big.h"
 #include "types/ecp.h"
 #include "types/ecp2.h"
+#include "types/native_call.h"
 #include "types/octet_internal.h"
 
 namespace {
@@ -28,20 +28,12 @@ const Converter kConverters[] = {
 // address, survives the interpreter freeing and reallocating its CallInfos, so stale lists
 // never pile up: there is at most one per depth ever reached.
 //
-// A mark in the CallInfo tells whether the list at its depth is this call's own. The
-// interpreter resets every CallInfo's status when it enters a function, so a missing mark means
-// a new call at that depth, and the values anchored for an earlier call there are let go.
-constexpr unsigned short kAnchoredMark = 1u << 15;
-static_assert(CIST_FIN < kAnchoredMark, "the mark must not clash with the interpreter's own");
+// A mark on the running call tells whether the list at its depth is this call's own. The
+// interpreter clears the mark of every call it enters, so a missing mark means a new call at
+// that depth, and the values anchored for an earlier call there are let go.
 
 // Its address is the registry key of the anchors.
 const char kAnchorsKey = 0;
-
-int call_depth(lua_State *L) {
-    int depth = 0;
-    for (const CallInfo *ci = L->ci; ci != &L->base_ci; ci = ci->previous) depth++;
-    return depth;
-}
 
 // Pushes the table of this thread's lists by depth.
 void push_thread_anchors(lua_State *L) {
@@ -69,16 +61,14 @@ void push_thread_anchors(lua_State *L) {
 // Moves the OCTET on top of the stack into the anchors of the running call; returns it.
 octet *anchor_top(lua_State *L) {
     auto *o = static_cast<octet *>(lua_touserdata(L, -1));
-    CallInfo *ci = L->ci;
-    int depth = call_depth(L);
+    int depth = quillon::types::native_call_depth(L);
     push_thread_anchors(L);
-    bool same_call = (ci->callstatus & kAnchoredMark) != 0;
+    bool same_call = quillon::types::native_call_mark(L);
     if (!same_call || lua_rawgeti(L, -1, depth) != LUA_TTABLE) {
         if (same_call) lua_pop(L, 1);
         lua_newtable(L);
         lua_pushvalue(L, -1);
         lua_rawseti(L, -3, depth);
-        ci->callstatus |= kAnchoredMark;
     }
     // value, lists by depth, list
     lua_pushvalue(L, -3);
@@ -141,7 +131,6 @@ extern "C" octet *o_arg(lua_State *L, int index) {
     if (o) return o;
     error(L, "Error in argument #%u", static_cast<unsigned>(index));
     lerror(L, "%s: cannot convert %s to quilon.octet", "o_arg", luaL_typename(L, index));
-    return nullptr;
 }
 
 extern "C" octet *o_arg_or_null(lua_State *L, int index) { return convert(L, lua_absindex(L, index)); }

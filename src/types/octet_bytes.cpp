@@ -40,7 +40,7 @@ int to_octet(lua_State *L) {
 
 int zero(lua_State *L) {
     int n = truncated_arg(L, 1, MAX_OCTET);
-    if (n <= 0) return lerror(L, "Cannot create a zero length octet");
+    if (n <= 0) lerror(L, "Cannot create a zero length octet");
     func(L, "Creating a zero filled octet of %u bytes", static_cast<unsigned>(n));
     octet *o = o_new(L, n);
     std::memset(o->val, 0, static_cast<size_t>(n));
@@ -50,7 +50,7 @@ int zero(lua_State *L) {
 
 int new_random(lua_State *L) {
     int n = truncated(lua_tonumber(L, 1));
-    if (n == 0) return lerror(L, "NULL variable in %s", "new_random");
+    if (n == 0) lerror(L, "NULL variable in %s", "new_random");
     octet *o = o_new(L, n);
     quillon::types::draw_random(L, reinterpret_cast<uint8_t *>(o->val), static_cast<size_t>(n), "new_random");
     o->len = n;
@@ -60,7 +60,7 @@ int new_random(lua_State *L) {
 int from_number(lua_State *L) {
     int isint = 0;
     lua_Integer i = lua_tointegerx(L, 1, &isint);
-    if (!isint) return lerror(L, "O.from_number input is not a number");
+    if (!isint) lerror(L, "O.from_number input is not a number");
     // Through the interpreter's float type, as every script number is (exact up to 2^24).
     lua_Number f = std::floor(static_cast<lua_Number>(i));
     uint64_t v = f < 0 ? 0 : static_cast<uint64_t>(f);
@@ -77,7 +77,7 @@ int from_string(lua_State *L) {
     const char *s = luaL_checklstring(L, 1, &n);
     if (n > MAX_OCTET) {
         error(L, "%s: invalid string size: %u", "from_string", static_cast<unsigned>(n));
-        return lerror(L, "operation aborted");
+        lerror(L, "operation aborted");
     }
     push_bytes(L, s, static_cast<int>(n), static_cast<int>(n));
     return 1;
@@ -90,10 +90,10 @@ int from_rawlen(lua_State *L) {
     const char *s = luaL_checklstring(L, 1, &len);
     int isint = 0;
     lua_Integer n = lua_tointegerx(L, 2, &isint);
-    if (!isint) return lerror(L, "O.new 2nd arg is not a number");
+    if (!isint) lerror(L, "O.new 2nd arg is not a number");
     if (n > 0 && static_cast<size_t>(n) > len)
-        return lerror(L, "O.from_rawlen: length %d is beyond the end of a string of %u bytes", static_cast<int>(n),
-                      static_cast<unsigned>(len));
+        lerror(L, "O.from_rawlen: length %d is beyond the end of a string of %u bytes", static_cast<int>(n),
+               static_cast<unsigned>(len));
     push_bytes(L, s, n > 0 ? static_cast<int>(n) : 0, static_cast<int>(n));
     return 1;
 }
@@ -122,8 +122,8 @@ int xor_n(lua_State *L) {
 int chop(lua_State *L) {
     const octet *o = o_arg(L, 1);
     int n = truncated_arg(L, 2, 0);
-    if (n > o->len) return lerror(L, "cannot chop octet of size %i to higher length %i", o->len, n);
-    if (n < 0) return lerror(L, "cannot chop octet with negative size %d", n);
+    if (n > o->len) lerror(L, "cannot chop octet of size %i to higher length %i", o->len, n);
+    if (n < 0) lerror(L, "cannot chop octet with negative size %d", n);
     push_bytes(L, o->val, n, grown_capacity(o->len));
     push_bytes(L, o->val + n, o->len - n, o->len - n);
     return 2;
@@ -133,10 +133,10 @@ int sub(lua_State *L) {
     const octet *o = o_arg(L, 1);
     int start = truncated_arg(L, 2, 0);
     int end = truncated_arg(L, 3, 0);
-    if (start < 1) return lerror(L, "invalid octet:sub() position starts from 1 not %i", start);
+    if (start < 1) lerror(L, "invalid octet:sub() position starts from 1 not %i", start);
     if (end < start)
-        return lerror(L, "invalid octet:sub() to end position %i smaller than start position %i", end, start);
-    if (end > o->len) return lerror(L, "invalid octet:sub() to end position %i on small octet of len %i", end, o->len);
+        lerror(L, "invalid octet:sub() to end position %i smaller than start position %i", end, start);
+    if (end > o->len) lerror(L, "invalid octet:sub() to end position %i on small octet of len %i", end, o->len);
     int n = end - start + 1;
     push_bytes(L, o->val + start - 1, n, n);
     return 1;
@@ -167,7 +167,7 @@ int pad(lua_State *L) {
 int filloctet(lua_State *L) {
     octet *dst = o_arg(L, 1);
     const octet *src = o_arg(L, 2);
-    if (src->len == 0) return lerror(L, "cannot fill octet from an empty source");
+    if (src->len == 0) lerror(L, "cannot fill octet from an empty source");
     // Byte k is src[k mod len(src)]: one copy of the source, then doubling copies of what is
     // already written (whole multiples of the source's length). dst may be src itself.
     int total = dst->max;

@@ -40,7 +40,7 @@ int to_base64(lua_State *L) {
     if (!o) return 1;
     size_t size = static_cast<size_t>(B64encoded_len(o->len));
     luaL_Buffer b;
-    OCT_tobase64(luaL_buffinitsize(L, &b, size), o);
+    base64_encode(luaL_buffinitsize(L, &b, size), reinterpret_cast<const uint8_t *>(o->val), static_cast<size_t>(o->len));
     luaL_pushresultsize(&b, size - 1);
     return 1;
 }
@@ -58,9 +58,8 @@ int to_url64(lua_State *L) {
 int to_base58(lua_State *L) {
     const octet *o = nonempty_arg(L);
     if (!o) return 1;
-    if (o->len < 3) return lerror(L, "base58 cannot encode octets smaller than 3 bytes");
-    if (o->len > kLongestBase58)
-        return lerror(L, "base58 cannot encode octets larger than %d bytes", kLongestBase58);
+    if (o->len < 3) lerror(L, "base58 cannot encode octets smaller than 3 bytes");
+    if (o->len > kLongestBase58) lerror(L, "base58 cannot encode octets larger than %d bytes", kLongestBase58);
     size_t room = 2 * static_cast<size_t>(o->len);
     auto *text = static_cast<char *>(lua_newuserdata(L, room));
     size_t got = room;
@@ -69,7 +68,7 @@ int to_base58(lua_State *L) {
         room = got;
         text = static_cast<char *>(lua_newuserdata(L, room));
         if (!b58enc(text, &got, o->val, static_cast<size_t>(o->len)))
-            return lerror(L, "NULL variable in %s", "to_base58");
+            lerror(L, "NULL variable in %s", "to_base58");
     }
     lua_pushlstring(L, text, got - 1);
     return 1;
@@ -136,7 +135,7 @@ int to_segwit_address(lua_State *L) {
     if (!o) return 1;
     int isint = 0;
     lua_Integer version = lua_tointegerx(L, 2, &isint);
-    if (!isint) return lerror(L, "O.from_number input is not a number");
+    if (!isint) lerror(L, "O.from_number input is not a number");
     bool failed = false;
     const char *prefix = lua_type(L, 3) == LUA_TSTRING ? lua_tostring(L, 3) : nullptr;
     if (!prefix) {

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "host/host.h"
+#include "types/binding.h"
 #include "types/octet.h"
 
 namespace quillon::octet_binding {

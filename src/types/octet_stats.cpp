@@ -56,7 +56,7 @@ int bitshift_hamming_distance(lua_State *L) {
     const octet *b = o_arg(L, 2);
     if (a->len != b->len) {
         error(L, "Cannot measure hamming distance of octets of different lengths");
-        return lerror(L, "execution aborted");
+        lerror(L, "execution aborted");
     }
     int distance = 0;
     for (int k = 0; k < a->len; k++)

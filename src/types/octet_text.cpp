@@ -90,9 +90,9 @@ int from_base64(lua_State *L) {
     const char *text = text_arg(L, 1, &len);
     if (!text) return luaL_argerror(L, 1, "base64 string expected");
     if (len <= kLongestText && (!measurable(text, len) || !is_base64(text)))
-        return lerror(L, "base64 string contains invalid characters");
+        lerror(L, "base64 string contains invalid characters");
     octet *o = new_sized(L, base64_room(text, len));
-    OCT_frombase64(o, text);
+    o->len = static_cast<int>(base64_decode(reinterpret_cast<uint8_t *>(o->val), static_cast<size_t>(o->max), text));
     return 1;
 }
 
@@ -101,7 +101,7 @@ int from_url64(lua_State *L) {
     const char *text = text_arg(L, 1, &len);
     if (!text) return luaL_argerror(L, 1, "url64 string expected");
     if (len <= kLongestText && (len == 0 || !measurable(text, len) || !is_url64(text)))
-        return lerror(L, "url64 string contains invalid characters");
+        lerror(L, "url64 string contains invalid characters");
     octet *o = new_sized(L, (len + 3) / 4 * 3);
     o->len = U64decode(o->val, text);
     return 1;
@@ -112,9 +112,9 @@ int from_base58(lua_State *L) {
     const char *text = text_arg(L, 1, &len);
     if (!text) return luaL_argerror(L, 1, "base58 string expected");
     if (len > kLongestBase58Text)
-        return lerror(L, "base58 string too long: %zu characters (max %zu)", len, kLongestBase58Text);
+        lerror(L, "base58 string too long: %zu characters (max %zu)", len, kLongestBase58Text);
     if (len == 0 || !measurable(text, len) || !is_base58(text))
-        return lerror(L, "base58 string contains invalid characters");
+        lerror(L, "base58 string contains invalid characters");
     // The usual reservation is too small for texts with many leading "1"s; the decoder then
     // says how much is enough, and the conversion runs once more in that room.
     size_t room = (len + 3) / 4 * 3;
@@ -126,7 +126,7 @@ int from_base58(lua_State *L) {
         scratch = new_sized(L, room);
         ok = b58tobin(scratch->val, &got, text, len);
     }
-    if (!ok) return lerror(L, "Error in conversion from base58 for string: %s", text);
+    if (!ok) lerror(L, "Error in conversion from base58 for string: %s", text);
     push_bytes(L, scratch->val + room - got, static_cast<int>(got), static_cast<int>(got));
     return 1;
 }
@@ -137,10 +137,10 @@ int from_base45(lua_State *L) {
     if (!text) return luaL_argerror(L, 1, "base45 string expected");
     if (len > kLongestText) new_sized(L, 2 * (len / 3));  // far above the cap: raises
     int size = measurable(text, len) ? is_base45(text) : -1;
-    if (size < 0) return lerror(L, "base45 string contains invalid characters");
+    if (size < 0) lerror(L, "base45 string contains invalid characters");
     octet *o = o_new(L, size);
     int written = b45decode(o->val, text);
-    if (written < 0) return lerror(L, "base45 invalid string");
+    if (written < 0) lerror(L, "base45 invalid string");
     o->len = written;
     return 1;
 }
@@ -152,7 +152,7 @@ int from_bin(lua_State *L) {
     size_t count = len > kLongestText ? len : measurable(text, len) ? static_cast<size_t>(is_bin(text)) : 0;
     if (count == 0 || count > kLongestBinText) {
         error(L, "invalid binary sequence size: %u", static_cast<unsigned>(count));
-        return lerror(L, "operation aborted");
+        lerror(L, "operation aborted");
     }
     octet *o = o_new(L, static_cast<int>(count + 4));
     int bytes = 0, bits = 0;
@@ -179,7 +179,10 @@ int from_mnemonic(lua_State *L) {
         return push_false(L);
     }
     octet *o = o_new(L, 32);
-    if (!measurable(text, len) || !mnemonic_check_and_bits(text, o, o->val)) {
+    size_t entropy_len = 0;
+    bool ok = measurable(text, len) && mnemonic_to_entropy(text, reinterpret_cast<uint8_t *>(o->val), &entropy_len);
+    o->len = static_cast<int>(entropy_len);
+    if (!ok) {
         error(L, "%s :: words cannot be encoded with bip39 format", "from_mnemonic");
         return push_false(L);
     }

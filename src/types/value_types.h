@@ -2,7 +2,7 @@
 // `require` opens, the random script functions, and OCTET construction and conversion.
 #pragma once
 
-#include "host/host.h"
+#include "types/binding.h"
 #include "types/octet.h"
 #include "types/random.h"
 

@@ -84,7 +84,7 @@ static const Case cases[] = {
     {.name = "without an error buffer the log goes to standard error", .script = "print(1) error('boom')",
      .size = ROOM, .rc = 1, .result = "", .log = "QUILL[E] ERROR:", .log_to_stderr = 1},
     {.name = "a rejected configuration is told in the error buffer", .script = "print(1)", .size = ROOM, .rc = 1,
-     .result = "", .log = "QUILL[E] Invalid configuration: foo\nQUILL[E] Fatal error\n", .conf = "foo=1"},
+     .result = "", .log = "QUILL[E] Invalid configuration: foo (not a key: the keys are verbose, debug, rngseed, print, color, maxmem or maxsteps)\nQUILL[E] Fatal error\n", .conf = "foo=1"},
     {.name = "a failed run after printing", .script = "print('partial result') error('no')", .size = ROOM, .rc = 1,
      .result = "", .log = "Error detected. Execution aborted."},
     {.name = "a finaliser that fails at teardown fails the run", .size = ROOM, .rc = 1, .result = "",
@@ -95,9 +95,9 @@ static const Case cases[] = {
     {.name = "a failed start clears the buffer", .script = "print(1)", .size = ROOM, .rc = 1, .result = "",
      .log = "Initialisation failed.", .conf = "verbose=-1"},
     {.name = "the error side goes to the log", .script = "warn('w') act('a') printerr('e')", .size = ROOM,
-     .result = "", .log = "QUILL[D] w\nQUILL[D] a\nQUILL[D] e\n"},
+     .result = "", .log = "QUILL[W] w\nQUILL[A] a\nQUILL[D] e\n", .conf = "verbose=2"},
     {.name = "the error side goes to standard error's log without an error buffer", .size = ROOM, .result = "",
-     .script = "warn('w')", .log = "QUILL[D] w\n", .log_to_stderr = 1},
+     .script = "warn('w')", .log = "QUILL[W] w\n", .log_to_stderr = 1, .conf = "verbose=1"},
     {.name = "a contract's result", .entry = CONTRACT, .script = kContract, .data = kData, .size = ROOM,
      .result = "{\"h\":\"0a0b\"}\n"},
     {.name = "a contract's result cut", .entry = CONTRACT, .script = kContract, .data = kData, .size = 8, .rc = 1,
@@ -141,7 +141,7 @@ static void check(const Case *c) {
     int rc = run(c, area, out, sizeof out, err, sizeof err, log);
     expect(rc == c->rc, c->name, "exit code");
     expect(out[0] == '\0', c->name, "nothing reaches descriptor 1");
-    expect(strstr(err, "[W] w") == NULL && strstr(err, " .  a") == NULL, c->name,
+    expect(strstr(err, "\n[W] w") == NULL && strstr(err, " .  a") == NULL, c->name,
            "nothing is written raw to descriptor 2");
     if (c->log_to_stderr) {
         expect(strcmp(log, "stale") == 0, c->name, "no error buffer given, none written");

@@ -127,6 +127,43 @@ function QUILL.debug_json()
   }))
 end
 
+-- Failure texts ----------------------------------------------------------------
+
+-- A message without the interpreter's position prefixes ('[string "x"]:12: '):
+-- those name our own scripts, not the contract. The full text goes to the
+-- debug lines.
+function QUILL.reason(err)
+  local text = tostring(err)
+  local bare = text
+  repeat
+    local before = bare
+    bare = gsub(bare, '^%[string "[^"]*"%]:%d+: ', "")
+    bare = gsub(bare, "^[%w_%.]+:%d+: ", "")
+  until bare == before
+  if bare ~= text then xxx(text, 3) end
+  return bare
+end
+
+-- The line a person reads first when the run fails: where, what was written,
+-- why. The host logs it last.
+function QUILL.fail(line, source, reason, hints)
+  local text = reason
+  if source then text = source .. ": " .. text end
+  if line then text = "line " .. line .. ": " .. text end
+  if hints and #hints > 0 then text = text .. "; " .. table.concat(hints, "; ") end
+  QUILL.failure = (gsub(text, "%s*\n%s*", " "))
+  return QUILL.failure
+end
+
+-- One notice for the first failed check of a statement inside a branch.
+function QUILL.branch_false(message)
+  local x = QUILL.current
+  if not x or QUILL.noticed == x.id then return end
+  QUILL.noticed = x.id
+  local text = "line " .. x.line .. ": " .. x.source .. ": " .. tostring(message)
+  notice((gsub(text, "%s*\n%s*", " ")) .. " (the branch is skipped)")
+end
+
 -- Assertion and identity -----------------------------------------------------
 
 -- Inside a branch a failed assertion only makes the branch false; outside it
@@ -136,7 +173,7 @@ function QUILL.assert(condition, message)
   QUILL.branch_valid = false
   if QUILL.branch then
     QUILL:trace(message)
-    xxx(tostring(message), 3)
+    QUILL.branch_false(message)
     return
   end
   QUILL:trace("ERR " .. tostring(message))
@@ -279,7 +316,7 @@ function fatal(msg)
     debug_traceback()
     warn(heap_schema())
   end)
-  error(msg or "fatal error", 2)
+  error(msg or "fatal error", 0)
 end
 
 function Iam(name)
@@ -377,7 +414,7 @@ end
 local function onrule(_, _, _, _, ctx)
   local line = ctx.msg
   local words = strtok(lower(trim((gsub(line, " +", " ")))))
-  if not apply_rule(words) then error("Rule invalid: " .. line) end
+  if not apply_rule(words) then error("Rule invalid: " .. line, 0) end
   act(line)
 end
 
@@ -466,16 +503,21 @@ local function onstatement(_, _, from, to, ctx)
     if CONF.parser.strict_match then
       debug_traceback()
       exitcode(1)
-      error("Quillscript pattern not found (" .. section .. "): " .. line)
+      local hints = require("quillscript_hints").for_unmatched(line, to, section, {
+        given = Z.given_steps, when = Z.when_steps, ["then"] = Z.then_steps, ["if"] = Z.if_steps,
+        endif = Z.endif_steps,
+      }, QUILL.normalize, lookup)
+      QUILL.fail(Z.line, line, "Quillscript pattern not found (" .. section .. ")", hints)
+      error("Quillscript pattern not found (" .. section .. "): " .. line, 0)
     end
     warn("Quillscript pattern ignored: " .. line)
     return
   end
   local hook = registry[pattern]
-  if lua_type(hook) ~= "function" then error("Quillscript function missing: " .. pattern) end
+  if lua_type(hook) ~= "function" then error("Quillscript function missing: " .. pattern, 0) end
   Z.id = Z.id + 1
   Z.AST[#Z.AST + 1] = {
-    id = Z.id, args = arguments(line), source = line,
+    id = Z.id, args = arguments(line), source = line, line = Z.line,
     section = to, from = from, to = to, hook = hook,
   }
 end
@@ -509,6 +551,44 @@ local function new_machine()
   })
 end
 
+local STARTS = "a statement begins with Given, When, Then, If, EndIf or and; settings with rule, scenarios with Scenario"
+
+-- One line through the state machine; a failure names the line.
+function QUILL:parse_line(number, raw, line, branching)
+  local prefix = parse_prefix(line)
+  if not prefix then
+    self.fail(number, line, "Invalid Quillscript line", { STARTS })
+    error("Invalid Quillscript line " .. number .. ": " .. raw, 0)
+  end
+  self.OK = true
+  exitcode(0)
+  if prefix == "if" then branching = true end
+  if branching then
+    if prefix == "when" then prefix = "whenif" elseif prefix == "then" then prefix = "thenif" end
+  end
+  if prefix == "endif" then branching = false end
+  local machine = self.machine
+  local event = "enter_" .. prefix
+  if not machine.transitions[event] then
+    self.fail(number, line, "Invalid Quillscript line", { STARTS })
+    error("Invalid Quillscript line " .. number .. ": '" .. line .. "'", 0)
+  end
+  local from = machine.current
+  local ok, res = pcall(machine[event], machine, { msg = line, Z = self })
+  if not ok then
+    local reason = self.reason(res)
+    if not self.failure then self.fail(number, line, reason) end
+    error(reason, 0)
+  end
+  if not res then
+    local plain = gsub(gsub(prefix, "^whenif$", "when"), "^thenif$", "then")
+    self.fail(number, line, "Invalid transition from: " .. from,
+      { require("quillscript_hints").transition(plain, from) })
+    error(line .. "\n    Invalid transition from: " .. machine.current, 0)
+  end
+  return branching
+end
+
 function QUILL:parse(text)
   if #text < 9 then
     warn("Quillscript text too short to parse")
@@ -516,29 +596,16 @@ function QUILL:parse(text)
   end
   text = trim(text)
   if sub(text, -1) ~= "\n" then text = text .. "\n" end
-  local machine, number, branching = self.machine, 0, false
+  local number, branching = 0, false
   for raw in string.gmatch(text, "([^\n]*)\n") do
     number = number + 1
     local line = trim(raw)
     if line ~= "" and sub(line, 1, 1) ~= "#" then
-      local prefix = parse_prefix(line)
-      if not prefix then error("Invalid Quillscript line " .. number .. ": " .. raw) end
-      self.OK = true
-      exitcode(0)
-      if prefix == "if" then branching = true end
-      if branching then
-        if prefix == "when" then prefix = "whenif" elseif prefix == "then" then prefix = "thenif" end
-      end
-      if prefix == "endif" then branching = false end
-      local event = "enter_" .. prefix
-      if not machine.transitions[event] then
-        error("Invalid Quillscript line " .. number .. ": '" .. line .. "'")
-      end
-      if not machine[event](machine, { msg = line, Z = self }) then
-        error(line .. "\n    Invalid transition from: " .. machine.current)
-      end
+      self.line = number
+      branching = self:parse_line(number, raw, line, branching)
     end
   end
+  self.line = nil
   return true
 end
 
@@ -553,6 +620,9 @@ function QUILL:begin()
   self.OK = true
   self.branch = false
   self.branch_valid = false
+  self.failure = nil
+  self.current = nil
+  self.noticed = nil
   IN, KIN, TMP, ACK, OUT, WHO = {}, {}, {}, {}, {}, nil
   collectgarbage("collect")
   self.machine = new_machine()
@@ -613,8 +683,10 @@ end
 local function protected(fn, ...)
   local ok, err = pcall(fn, ...)
   if not ok then
-    QUILL:trace("[!] " .. tostring(err))
-    fatal(err)
+    local reason = QUILL.reason(err)
+    QUILL:trace("[!] " .. reason)
+    QUILL.fail(nil, nil, reason)
+    fatal(reason)
   end
 end
 
@@ -660,9 +732,16 @@ function QUILL:run()
       self.OK = true
       exitcode(0)
       self:trace(x.source)
+      self.current = x
       local ok, err = pcall(x.hook, unpack(x.args))
+      self.current = nil
       if not ok or not self.OK then
-        if not ok and err ~= nil then self:trace("[!] " .. tostring(err)) end
+        local reason = "statement failed"
+        if not ok and err ~= nil then
+          reason = self.reason(err)
+          self:trace("[!] " .. reason)
+        end
+        self.fail(x.line, x.source, reason)
         fatal(x.source)
       end
       collectgarbage("collect")

@@ -43,7 +43,9 @@ TEST(Aes, CounterTouchesOnlyTheFirstBlockAndIsItsOwnInverse) {
         std::vector<uint8_t> msg(len, 0x5a), once(len), twice(len);
         ASSERT_EQ(aes_ctr_one_block(key.data(), 16, ctr, msg.data(), len, once.data()), Status::ok);
         for (size_t i = 16; i < len; i++) EXPECT_EQ(once[i], 0x5a);
-        if (len) EXPECT_NE(hex(once), hex(msg));
+        if (len) {
+            EXPECT_NE(hex(once), hex(msg));
+        }
         // In place, and back again.
         twice = once;
         ASSERT_EQ(aes_ctr_one_block(key.data(), 16, ctr, twice.data(), len, twice.data()), Status::ok);

@@ -106,7 +106,9 @@ TEST(BigConstantTime, Inversion) {
             PUBLIC(&inv, sizeof inv);
             Big want;
             EXPECT_EQ(ok, big_invmodp(want, x, m) == Status::ok);
-            if (ok) EXPECT_EQ(big_compare(inv, want), 0);
+            if (ok) {
+                EXPECT_EQ(big_compare(inv, want), 0);
+            }
         }
     }
 }

@@ -576,7 +576,9 @@ TEST(BigDecimal, ParseAndPrint) {
             EXPECT_EQ(H(r), H(B(c.hex))) << c.text;
         } else {
             EXPECT_TRUE(Eq(r, big_from_u64(7)));
-            if (c.want == Status::not_a_number) EXPECT_EQ(bad, c.bad_at) << c.text;
+            if (c.want == Status::not_a_number) {
+                EXPECT_EQ(bad, c.bad_at) << c.text;
+            }
         }
     }
     EXPECT_EQ(big_to_decimal(big_zero()), "0");

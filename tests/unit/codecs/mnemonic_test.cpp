@@ -22,11 +22,11 @@ std::string phrase_of(const std::string &entropy_hex) {
 // The entropy a phrase reads back to, "<refused>" when it does not read, "<checksum>" when
 // its checksum fails.
 std::string entropy_of(const std::string &phrase) {
-    char buf[32 + 15];
-    octet o{0, 32, buf};
-    const int ok = mnemonic_check_and_bits(phrase.c_str(), &o, o.val);
-    if (!ok) return o.len ? "<checksum>" : "<refused>";
-    return testjson::hex(reinterpret_cast<const uint8_t *>(o.val), static_cast<size_t>(o.len));
+    uint8_t buf[32];
+    size_t len = 0;
+    const int ok = mnemonic_to_entropy(phrase.c_str(), buf, &len);
+    if (!ok) return len ? "<checksum>" : "<refused>";
+    return testjson::hex(buf, len);
 }
 
 std::string repeat(const std::string &word, int n, const std::string &last) {
@@ -139,12 +139,12 @@ TEST(Mnemonic, ChecksumCatchesAReplacedWord) {
     }
     EXPECT_EQ(failed, 15);
 
-    char buf[32 + 15];
-    octet o{0, 32, buf};
+    uint8_t buf[32];
+    size_t len = 0;
     std::memset(buf, 0x5a, sizeof buf);
-    EXPECT_EQ(mnemonic_check_and_bits(repeat("abandon", 11, "zoo").c_str(), &o, o.val), 0);
-    ASSERT_EQ(o.len, 16);
-    EXPECT_EQ(testjson::hex(reinterpret_cast<const uint8_t *>(buf), 16), std::string(30, '0') + "7f");
+    EXPECT_EQ(mnemonic_to_entropy(repeat("abandon", 11, "zoo").c_str(), buf, &len), 0);
+    ASSERT_EQ(len, 16u);
+    EXPECT_EQ(testjson::hex(buf, 16), std::string(30, '0') + "7f");
 }
 
 }  // namespace

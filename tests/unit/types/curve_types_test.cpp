@@ -75,9 +75,10 @@ TEST(EcpVectors, EncodingsMapitMultiplesAndValidation) {
         } else if (op == "setx") {
             std::string x = std::to_string(c["x"].integer());
             EXPECT_EQ(m.eval("ECP.new(BIG.new(" + x + ")):octet():hex()"), c["point"].str()) << "setx " << x;
-            if (c.has("validate"))
+            if (c.has("validate")) {
                 EXPECT_EQ(m.eval("ECP.validate(ECP.new(BIG.new(" + x + ")))"),
                           c["validate"].integer() == 0 ? "true" : "false");
+            }
         } else if (op == "mapit") {
             EXPECT_EQ(m.eval("ECP.mapit(O.from_hex(" + q(c["input"].str()) + ")):octet():hex()"), c["output"].str());
         } else if (op == "g1mul") {

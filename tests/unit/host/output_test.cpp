@@ -2,6 +2,7 @@
 // fallback on descriptors 1 and 2, and the three printf families.
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "quillon_run.h"
 
@@ -115,17 +116,21 @@ TEST(OutputBuffer, WithoutAContextWritesGoToStandardOutput) {
 struct UnbufferedCase {
     const char *script;
     const char *out;
-    const char *err;  // exact text on descriptor 2 apart from log lines
+    const char *err;  // the log lines of the error side, at the default verbosity
 };
 
-std::string without_log(const std::string &err) {
+// The log lines of the error side: those of the start and the end of the run dropped.
+std::string script_lines(const std::string &err) {
     std::string kept;
     size_t at = 0;
     while (at < err.size()) {
         size_t end = err.find('\n', at);
         end = end == std::string::npos ? err.size() : end + 1;
         std::string line = err.substr(at, end - at);
-        if (line.rfind("QUILL[", 0) != 0) kept += line;
+        bool run_line = line.rfind("QUILL[A] ", 0) == 0 && line.find(" KB\n") != std::string::npos;
+        for (const char *fixed : {"Release version", "Build commit", "curve is", "Script successfully", "teardown"})
+            if (line.find(fixed) != std::string::npos) run_line = true;
+        if (!run_line) kept += line;
         at = end;
     }
     return kept;
@@ -140,21 +145,39 @@ TEST(Unbuffered, Table) {
         {"write('hi', 'ignored')", "hi", ""},
         {"write()", "", ""},
         {"write(12)", "12", ""},
-        {"printerr('x', 2)", "", "x\t2\n"},
-        {"warn('x', 2)", "", "[W] x\t2\n"},
-        {"warn()", "", "[W] \n"},
-        {"act('x')", "", " .  x\n"},
+        {"printerr('x', 2)", "", "QUILL[D] x\t2\n"},
+        {"warn('x', 2)", "", "QUILL[W] x\t2\n"},
+        {"warn()", "", "QUILL[W] \n"},
+        {"act('x')", "", "QUILL[A] x\n"},
+        {"notice('x')", "", "QUILL[N] x\n"},
+        {"warn('two\\nlines')", "", "QUILL[W] two\nQUILL[W] lines\n"},
     };
     for (const auto &c : cases) {
-        auto r = capture([&] { return quillon_exec(text(c.script), text("verbose=0"), nullptr, nullptr); });
+        auto r = capture([&] { return quillon_exec(text(c.script), nullptr, nullptr, nullptr); });
         EXPECT_EQ(r.result, 0) << c.script;
         std::string expected_out = std::string(c.script) == "print('a\\0b')" ? std::string("a\0b\n", 4) : c.out;
         EXPECT_EQ(r.out, expected_out) << c.script;
-        EXPECT_EQ(without_log(r.err), c.err) << c.script;
+        EXPECT_EQ(script_lines(r.err), c.err) << c.script;
     }
     auto bad = capture([&] { return quillon_exec(text("write({})"), nullptr, nullptr, nullptr); });
     EXPECT_EQ(bad.result, 1);
     EXPECT_TRUE(has(bad.err, "NULL variable in quill_write")) << bad.err;
+}
+
+// warn, notice and act follow the verbosity like the log functions of their level; printerr
+// is the script's own error output and always written.
+TEST(Unbuffered, ErrorSideFollowsTheVerbosity) {
+    const char *script = "warn('w') notice('n') act('a') printerr('p')";
+    const std::pair<const char *, const char *> cases[] = {
+        {"verbose=0", "QUILL[D] p\n"},
+        {"verbose=1", "QUILL[W] w\nQUILL[N] n\nQUILL[D] p\n"},
+        {"verbose=2", "QUILL[W] w\nQUILL[N] n\nQUILL[A] a\nQUILL[D] p\n"},
+    };
+    for (const auto &[conf, want] : cases) {
+        auto r = capture([&] { return quillon_exec(text(script), text(conf), nullptr, nullptr); });
+        EXPECT_EQ(r.result, 0) << conf;
+        EXPECT_EQ(script_lines(r.err), want) << conf << ":\n" << r.err;
+    }
 }
 
 TEST(ErrorChannel, BufferSelectsTheLog) {
@@ -165,7 +188,7 @@ TEST(ErrorChannel, BufferSelectsTheLog) {
                                   area.data(), area.size(), errbuf, sizeof errbuf);
     });
     EXPECT_EQ(r.result, 0);
-    EXPECT_STREQ(errbuf, "QUILL[D] x\nQUILL[D] \t2\nQUILL[D] y\nQUILL[D] z\n");
+    EXPECT_STREQ(errbuf, "QUILL[D] z\n");
     EXPECT_EQ(r.err, "");
 }
 

@@ -11,23 +11,20 @@
 namespace {
 
 std::string encode(const std::string &bytes) {
-    std::string buf(bytes);
-    octet w{static_cast<int>(buf.size()), static_cast<int>(buf.size()), buf.data()};
-    std::string text(static_cast<size_t>(B64encoded_len(w.len)), '\0');
-    OCT_tobase64(text.data(), &w);
+    std::string text(static_cast<size_t>(B64encoded_len(static_cast<int>(bytes.size()))), '\0');
+    base64_encode(text.data(), reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
     text.resize(std::strlen(text.c_str()));
     return text;
 }
 
-// Decodes into an octet of the given capacity (3 x the text length by default, as callers do),
+// Decodes into a buffer of the given capacity (3 x the text length by default, as callers do),
 // with a guard zone after it that must stay untouched.
 std::string decode(const std::string &text, int capacity = -1) {
     if (capacity < 0) capacity = 3 * static_cast<int>(text.size());
     std::vector<char> buf(static_cast<size_t>(capacity) + 15, '\x5a');
-    octet w{0, capacity, buf.data()};
-    OCT_frombase64(&w, text.c_str());
+    const size_t n = base64_decode(reinterpret_cast<uint8_t *>(buf.data()), static_cast<size_t>(capacity), text.c_str());
     for (size_t i = static_cast<size_t>(capacity); i < buf.size(); i++) EXPECT_EQ(buf[i], '\x5a') << text;
-    return std::string(buf.data(), static_cast<size_t>(w.len));
+    return std::string(buf.data(), n);
 }
 
 struct Rfc4648Case {

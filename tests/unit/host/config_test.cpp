@@ -40,27 +40,31 @@ TEST(Config, Table) {
         {"rngseed=HEX:" + kDigits + ",verbose=1", 1, 1, ""},
         {"= verbose=1", 1, 1, "Undefined config variable"},
         {"ab", 0, 2, ""},
-        {"verbose=-1", 0, 2, "quill_conf_parse: Invalid string in configuration: -"},
+        {"verbose=-1", 0, 2, "quill_conf_parse: Invalid string in configuration: - (verbose expects a number from 0 to 3)"},
         {"verbose=3;", 0, 3, "quill_conf_parse: Invalid string in configuration: ;"},
         {"verbose=\"3\"", 0, 2, "quill_conf_parse: Invalid string in configuration: \""},
-        {"foo=1", 0, 2, "Invalid configuration: foo"},
-        {"verbose=high", 0, 2, "Invalid configuration: high"},
-        {"color=red", 0, 2, "Invalid configuration: red"},
-        {"verbose=3,5", 0, 3, "Invalid integer configuration"},
-        {"print=1", 0, 2, "Invalid integer configuration"},
-        {"rngseed=7", 0, 2, "Invalid integer configuration"},
-        {"print=musl", 0, 2, "Invalid print function: musl"},
-        {"rngseed=hex:" + kDigits.substr(0, 126), 0, 2, "Invalid length of random seed: 65 (must be 64)"},
-        {"rngseed=" + kDigits, 0, 2, "Invalid length of random seed: 64 (must be 64)"},
-        {"rngseed=abc:" + kDigits, 0, 2, "Invalid rngseed data prefix (must be hex:)"},
-        {"rngseed=hex:" + kDigits.substr(0, 127) + "g", 0, 2, "Invalid rngseed data (must be 128 hexadecimal digits)"},
-        {"rngseed=hex:" + kDigits.substr(0, 60) + "_" + kDigits.substr(61), 0, 2, "Invalid rngseed data"},
+        {"foo=1", 0, 2, "Invalid configuration: foo (not a key: the keys are verbose, debug, rngseed, print, color, maxmem or maxsteps)"},
+        {"verbose=high", 0, 2, "Invalid configuration: high (verbose expects a number from 0 to 3)"},
+        {"debug=high", 0, 2, "Invalid configuration: high (debug expects a number from 0 to 3)"},
+        {"color=red", 0, 2, "Invalid configuration: red (color expects a number)"},
+        {"verbose=3,5", 0, 3, "Invalid integer configuration: found 5 (not after a key: the keys are verbose, debug, rngseed, print, color, maxmem or maxsteps)"},
+        {"print=1", 0, 2, "Invalid integer configuration: found 1 (print expects stb, sys or mutt)"},
+        {"rngseed=7", 0, 2, "Invalid integer configuration: found 1 digit without hex: (rngseed expects hex: followed by 128 hexadecimal digits)"},
+        {"rngseed=" + std::string(128, '7'), 0, 2, "Invalid integer configuration: found 128 digits without hex: (rngseed expects hex: followed by 128 hexadecimal digits)"},
+        {"print=musl", 0, 2, "Invalid print function: musl (print expects stb, sys or mutt)"},
+        // The digits are counted as digits, without the prefix.
+        {"rngseed=hex:" + kDigits.substr(0, 126), 0, 2, "Invalid length of random seed: found 126 digits after hex: (rngseed expects hex: followed by 128 hexadecimal digits)"},
+        {"rngseed=hex:" + kDigits + "0", 0, 2, "Invalid length of random seed: found 129 digits after hex:"},
+        {"rngseed=" + kDigits, 0, 2, "Invalid rngseed data prefix (must be hex:), found 128 characters without it (rngseed expects hex: followed by 128 hexadecimal digits)"},
+        {"rngseed=abc:" + kDigits, 0, 2, "Invalid rngseed data prefix (must be hex:), found abc: (rngseed expects"},
+        {"rngseed=hex:" + kDigits.substr(0, 127) + "g", 0, 2, "Invalid rngseed data (must be 128 hexadecimal digits): found 'g' at digit 128"},
+        {"rngseed=hex:" + kDigits.substr(0, 60) + "_" + kDigits.substr(61), 0, 2, "Invalid rngseed data (must be 128 hexadecimal digits): found '_' at digit 61"},
         {"maxmem=4096,maxsteps=1000000", 1, 2, ""},
         {"MAXSTEPS 5 maxmem=99999999999999999999", 1, 2, ""},
-        {"maxmem=0", 0, 2, "Invalid maxmem: 0 (must be a positive integer)"},
-        {"maxsteps=0", 0, 2, "Invalid maxsteps: 0 (must be a positive integer)"},
-        {"maxsteps=-5", 0, 2, "quill_conf_parse: Invalid string in configuration: -"},
-        {"maxmem=lots", 0, 2, "Invalid configuration: lots"},
+        {"maxmem=0", 0, 2, "Invalid maxmem: 0 (maxmem expects a positive number of KiB)"},
+        {"maxsteps=0", 0, 2, "Invalid maxsteps: 0 (maxsteps expects a positive number of steps)"},
+        {"maxsteps=-5", 0, 2, "quill_conf_parse: Invalid string in configuration: - (maxsteps expects a positive number of steps)"},
+        {"maxmem=lots", 0, 2, "Invalid configuration: lots (maxmem expects a positive number of KiB)"},
         {"maxsteps=1.5", 0, 2, "quill_conf_parse: Invalid string in configuration: ."},
         {"verbose=" + std::string(511, 'x'), 0, 2, "Invalid configuration: xxx"},
         {"verbose=" + std::string(512, 'x'), 0, 2, "quill_conf_parse: error parsing configuration: verbose=xxx"},
@@ -101,6 +105,23 @@ TEST(Config, LogNeverShowsTheSeedDigits) {
     EXPECT_EQ(r.result, 1);
     EXPECT_TRUE(has(r.err, "error parsing configuration: rngseed=hex:...,verbose="));
     EXPECT_FALSE(has(r.err, kDigits.substr(0, 16)));
+}
+
+// Whatever is wrong with a seed, its messages count and place the digits, never show them.
+TEST(Config, SeedMessagesNeverShowTheDigits) {
+    const std::string digits = "0123456789" + kDigits.substr(0, 118);
+    const std::string faulty[] = {"rngseed=" + digits, "rngseed=x" + digits, "rngseed=hex:" + digits.substr(0, 100),
+                                  "rngseed=hex:" + digits.substr(0, 127) + "_", "verbose=0," + digits};
+    for (const auto &conf : faulty) {
+        quill_context ctx{};
+        ctx.debuglevel = 2;
+        QUILL_CONTEXT = &ctx;
+        auto r = capture([&] { return quill_conf_parse(&ctx, conf.c_str()); });
+        QUILL_CONTEXT = nullptr;
+        EXPECT_EQ(r.result, 0) << conf.substr(0, 20);
+        EXPECT_FALSE(has(r.err, digits.substr(0, 12))) << r.err;
+        EXPECT_FALSE(has(r.err, digits.substr(40, 12))) << r.err;
+    }
 }
 
 TEST(Config, TheSeedBelongsToItsRun) {
