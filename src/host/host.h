@@ -74,9 +74,6 @@ struct Run {
 lua_State *new_interpreter(Run &run);
 // The run of an interpreter that has limits, else NULL.
 Run *limited_run(lua_State *L);
-// Charges native work of `steps` steps to the run's budget, raising the limit's error when it
-// is spent. A no-op without a step limit.
-void charge_steps(lua_State *L, uint64_t steps);
 // Logs "ERROR:" and the message of the exceeded limit, once; true when a limit was exceeded.
 bool report_exceeded(Run &run);
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "host/host.h"
+#include "types/binding.h"
 
 namespace quillon::host {
 
