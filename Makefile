@@ -8,8 +8,12 @@ FUZZ_BUILD ?= build-fuzz
 JOBS      ?= $(shell nproc)
 PREFIX    ?= /usr/local
 CMAKE_FLAGS ?=
+# `make install PYTHON_PREFIX=/usr/local` also installs the Python package, for Debian's python3,
+# into PYTHON_PREFIX/lib/python3.X/dist-packages.
+PYTHON    ?= /usr/bin/python3
+PYTHON_PREFIX ?=
 
-.PHONY: all build build-asan build-tsan run test check check-asan check-tsan bench install fuzz clean
+.PHONY: all build build-asan build-tsan run test check check-asan check-tsan bench install install-python fuzz clean
 
 all: build
 
@@ -63,6 +67,13 @@ fuzz:
 
 install: build
 	cmake --install $(BUILD)
+	$(if $(PYTHON_PREFIX),$(MAKE) install-python)
+
+install-python:
+	@[ -n "$(PYTHON_PREFIX)" ] || { echo "install-python: set PYTHON_PREFIX" >&2; exit 2; }
+	$(PYTHON) -m pip install -q --no-build-isolation --no-deps --no-index --upgrade \
+	  --root-user-action=ignore --target "$$($(PYTHON) -c 'import sys; print("$(PYTHON_PREFIX)/lib/python%d.%d/dist-packages" % sys.version_info[:2])')" ./python
+	rm -rf python/build python/quillon.egg-info
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -100,9 +100,11 @@ if not QUILL.when_steps["rename the '' to ''"] then
 end
 )";
 
-// N messages m1..mN: sign each, then verify each signature.
-void contract_for(int n, std::string &script, std::string &data) {
-    script = "rule check version 2.0.0\nScenario 'ecdh'\nGiven I am 'A'\nand I have my 'keys'\n";
+// N messages m1..mN: sign each, then verify each signature; with the heap guard on or off.
+void contract_for(int n, bool guard, std::string &script, std::string &data) {
+    script = "rule check version 2.0.0\n";
+    if (guard) script += "rule set heapguard true\n";
+    script += "Scenario 'ecdh'\nGiven I am 'A'\nand I have my 'keys'\n";
     data = "{";
     for (int i = 1; i <= n; ++i) {
         std::string m = "m" + std::to_string(i);
@@ -126,7 +128,7 @@ void contract_for(int n, std::string &script, std::string &data) {
 void BM_SignVerifyMessages(benchmark::State &state) {
     int n = static_cast<int>(state.range(0));
     std::string script, data;
-    contract_for(n, script, data);
+    contract_for(n, state.range(1) != 0, script, data);
     const char keys[] = R"({"A":{"keys":{"ecdh":"K9gGyX8OAK8aH8Myj6djqSaXI8jbj6xPk69x2xhtbpA="}}})";
     Quiet quiet_log(2), quiet_out(1);
     for (auto _ : state) {
@@ -141,7 +143,8 @@ void BM_SignVerifyMessages(benchmark::State &state) {
     }
     state.counters["messages"] = n;
 }
-BENCHMARK(BM_SignVerifyMessages)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_SignVerifyMessages)->ArgNames({"messages", "guard"})
+    ->Args({1, 0})->Args({100, 0})->Args({100, 1})->Unit(benchmark::kMillisecond)
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

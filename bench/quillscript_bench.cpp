@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "quillon.h"
 
@@ -24,14 +25,17 @@ struct QuietStderr {
     int saved;
 };
 
-// Statements with arguments for the parser to match, and a contract of 500 statement
-// lines cycling through them and the debug statements.
+// Statements with arguments for the parser to match (stand-ins where the built-in sets lack
+// them), and a contract of 500 statement lines cycling through them and the debug statements.
 const char kSetup[] = R"(
-When("write string '' in ''", function() end)
-When("create the hash of '' using ''", function() end)
-IfWhen("verify '' is equal to ''", function() end)
-QUILL.then_steps["print ''"] = function() end
-QUILL.given_steps["a '' named ''"] = function() end
+local function stand_in(register, registry, pattern)
+  if not registry[pattern] then register(pattern, function() end) end
+end
+stand_in(When, QUILL.when_steps, "write string '' in ''")
+stand_in(When, QUILL.when_steps, "create the hash of '' using ''")
+stand_in(IfWhen, QUILL.if_steps, "verify '' is equal to ''")
+QUILL.then_steps["print ''"] = QUILL.then_steps["print ''"] or function() end
+QUILL.given_steps["a '' named ''"] = QUILL.given_steps["a '' named ''"] or function() end
 local lines = { "rule check version 2.0.0" }
 for i = 1, 100 do lines[#lines + 1] = "Given I have a 'string' named 'input " .. i .. "'" end
 local body = {
@@ -111,5 +115,34 @@ void BM_WholeRunThreeStatements(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_WholeRunThreeStatements)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// N Given statements, each reading one string from DATA, with the heap guard on or off: the
+// cost per statement should not grow with the number of objects already in the heap.
+void BM_GivenStatements(benchmark::State &state) {
+    QuietStderr quiet;
+    int n = static_cast<int>(state.range(0));
+    std::string script = "rule check version 2.0.0\n", data = "{";
+    if (state.range(1)) script += "rule set heapguard true\n";
+    for (int i = 1; i <= n; ++i) {
+        std::string v = "v" + std::to_string(i);
+        script += "Given I have a 'string' named '" + v + "'\n";
+        data += (i > 1 ? ",\"" : "\"") + v + "\":\"value number " + std::to_string(i) + "\"";
+    }
+    script += "Then print the 'v1'\n";
+    data += "}";
+    std::string conf = "verbose=0";
+    std::vector<char> out(4096), err(4096);
+    for (auto _ : state) {
+        int rc = quillscript_exec_tobuf(script.data(), conf.data(), nullptr, data.data(), out.data(),
+                                        out.size(), err.data(), err.size());
+        if (rc != 0) {
+            state.SkipWithError("run failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_GivenStatements)->ArgNames({"statements", "guard"})->ArgsProduct({{100, 200, 400}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

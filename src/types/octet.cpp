@@ -57,6 +57,16 @@ void push_octet_metatable(lua_State *L) {
     luaL_getmetatable(L, OCTET_CLASS);
 }
 
+// An OCTET has a finaliser (it wipes the bytes), so its memory comes back only a collection
+// cycle after it died; the collector, paced by allocation alone, then lets a loop of large
+// OCTETs grow the heap far beyond what it keeps. Large ones add twice their size to the
+// collector's debt, so they are collected about as promptly as strings. A stopped collector stays so.
+constexpr int kLargeOctet = 64 * 1024;
+
+void count_large_octet(lua_State *L, int size) {
+    if (size >= kLargeOctet && lua_gc(L, LUA_GCISRUNNING, 0)) lua_gc(L, LUA_GCSTEP, size >> 9);
+}
+
 }  // namespace
 
 extern "C" {
@@ -77,6 +87,7 @@ octet *o_new(lua_State *L, int size) {
     o->val = reinterpret_cast<char *>(o + 1);
     push_octet_metatable(L);
     lua_setmetatable(L, -2);
+    count_large_octet(L, size);
     return o;
 }
 

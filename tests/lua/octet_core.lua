@@ -152,3 +152,14 @@ check_eq(O.from_string("ab"):eq("ab"), true, "eq converts")
 -- tostring is base64; the empty value has no text.
 check_eq(tostring(O.from_string("abc")), "YWJj", "tostring")
 check_fails(function() return tostring(O.new()) end, "__tostring", "tostring of empty")
+
+-- Large OCTETs left behind by a loop of appends are collected about as promptly as strings:
+-- 256 appends of 4 KiB make 128 MiB of dead OCTETs on the way to one of 1 MiB.
+collectgarbage("collect")
+local grown, chunk, base, peak = O.new(), O.from_string(string.rep("x", 4096)), collectgarbage("count"), 0
+for _ = 1, 256 do
+  grown = grown .. chunk
+  peak = math.max(peak, collectgarbage("count") - base)
+end
+check_eq(#grown, 1 << 20, "appended")
+check(peak < 16 * 1024, "heap growth during the appends stays small: " .. peak .. " KB")

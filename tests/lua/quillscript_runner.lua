@@ -22,6 +22,11 @@ When("input is seen", function() SEEN_INPUT = { IN = IN, KIN = KIN } end)
 When("count ''", function(name) COUNTS[name] = (COUNTS[name] or 0) + 1 end)
 When("fail with ''", function(msg) error(msg) end)
 When("put a string in ack", function() ACK.bad = "plain" end)
+When("make the table ''", function(name) ACK[name] = {} end)
+When("put a string into ''", function(name) have(name).bad = "plain" end)
+When("put a string into the keyring", function() ACK.keys.bad = "plain" end)
+When("make garbage", function() GARBAGE_KB = #string.rep("x", 4 << 20) >> 10 end)
+When("measure the heap", function() HEAP_KB = collectgarbage("count") end)
 IfWhen("'' is ''", function(name, text)
   COUNTS["cond " .. name] = (COUNTS["cond " .. name] or 0) + 1
   QUILL.assert(have(name) == O.from_string(text), "not equal: " .. name)
@@ -122,8 +127,24 @@ check_eq(QUILL.branch, false, "branch flag down")
 CONF.heapguard = true
 check(string.find(failure(V200 .. "Given input is seen\nWhen put a string in ack\nWhen I count 'x'\n"),
       "Quillguard detected an invalid value in HEAP: type string", 1, true), "heap guard")
+-- It also sees a bad value put in place into an object the statement named, or into the
+-- keyring, and one stored in an object a later statement replaces.
+local guarded = {
+  "When I make the table 'x'\nWhen put a string into 'x'\nWhen I count 'x'\n",
+  "When I make the table 'keys'\nWhen put a string into the keyring\nWhen I count 'x'\n",
+  "When I set 'x' to 'a'\nWhen I count 'x'\nWhen put a string in ack\nWhen I count 'x'\n",
+}
+for i, body in ipairs(guarded) do
+  ACK = {}
+  check(string.find(failure(V200 .. "Given input is seen\n" .. body),
+        "Quillguard detected an invalid value in HEAP: type string", 1, true), "heap guard " .. i)
+end
 CONF.heapguard = false
 output(V200 .. "Given input is seen\nWhen put a string in ack\nWhen I count 'x'\n")
+
+-- The garbage a statement leaves is collected before the heap grows by much.
+output(V200 .. "Given input is seen\nWhen make garbage\nWhen measure the heap\n")
+check(HEAP_KB < GARBAGE_KB, "garbage collected between statements: " .. HEAP_KB .. " KB")
 
 -- have, empty and Iam.
 QUILL:begin()

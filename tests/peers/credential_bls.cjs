@@ -1,45 +1,12 @@
 // The credential flow's algebra checked with @noble/curves' BLS12-381: the issuer public key,
 // the unblinded credential, and the proof's challenge and pairing equation.
 'use strict';
-const { bls12_381: bls } = require('@noble/curves/bls12-381');
 const { sha256 } = require('@noble/hashes/sha2');
 const { run, example, check, b64, hex, SEED } = require('./support/run.cjs');
+const { bls, G1, G2, r, num, mod, g1, g1bytes, g2, g2bytes } = require('./support/bls.cjs');
 
-const { Fp, Fr, Fp12 } = bls.fields;
-const G1 = bls.G1.ProjectivePoint;
-const G2 = bls.G2.ProjectivePoint;
-const r = Fr.ORDER;
+const { Fp12 } = bls.fields;
 
-const num = (bytes) => (bytes.length ? BigInt('0x' + hex(bytes)) : 0n);
-const be48 = (n) => Buffer.from(n.toString(16).padStart(96, '0'), 'hex');
-const mod = (n) => ((n % r) + r) % r;
-
-// Our G1 encoding: 0x02 or 0x03 (the parity of y), then x.
-function g1(text) {
-  const bytes = b64(text);
-  const x = num(bytes.subarray(1));
-  let y = Fp.sqrt(Fp.add(Fp.pow(x, 3n), 4n));
-  if ((y & 1n) !== BigInt(bytes[0] & 1)) y = Fp.neg(y);
-  const p = G1.fromAffine({ x, y });
-  p.assertValidity();
-  return p;
-}
-function g1bytes(p) {
-  const { x, y } = p.toAffine();
-  return Buffer.concat([Buffer.from([y & 1n ? 3 : 2]), be48(x)]);
-}
-// Our G2 encoding: x.c0, x.c1, y.c0, y.c1 of the affine point.
-function g2(text) {
-  const bytes = b64(text);
-  const part = (i) => num(bytes.subarray(48 * i, 48 * (i + 1)));
-  const p = G2.fromAffine({ x: { c0: part(0), c1: part(1) }, y: { c0: part(2), c1: part(3) } });
-  p.assertValidity();
-  return p;
-}
-function g2bytes(p) {
-  const { x, y } = p.toAffine();
-  return Buffer.concat([x.c0, x.c1, y.c0, y.c1].map(be48));
-}
 
 // The six steps of the example, each output the next one's DATA.
 const conf = 'verbose=0,' + SEED;

@@ -2,34 +2,11 @@
 // public key is G2·k, each participant's signature is a plain BLS signature on the seal's
 // identity, and the printed seals satisfy their pairing equations.
 'use strict';
-const { bls12_381: bls } = require('@noble/curves/bls12-381');
 const { run, example, check, b64, hex, SEED } = require('./support/run.cjs');
+const { bls, G2, r, num, g1, g2 } = require('./support/bls.cjs');
 
-const { Fp, Fp12 } = bls.fields;
-const G1 = bls.G1.ProjectivePoint;
-const G2 = bls.G2.ProjectivePoint;
-const r = bls.fields.Fr.ORDER;
+const { Fp12 } = bls.fields;
 
-const num = (bytes) => (bytes.length ? BigInt('0x' + hex(bytes)) : 0n);
-
-// Our G1 encoding: 0x02 or 0x03 (the parity of y), then x.
-function g1(text) {
-  const bytes = b64(text);
-  const x = num(bytes.subarray(1));
-  let y = Fp.sqrt(Fp.add(Fp.pow(x, 3n), 4n));
-  if ((y & 1n) !== BigInt(bytes[0] & 1)) y = Fp.neg(y);
-  const p = G1.fromAffine({ x, y });
-  p.assertValidity();
-  return p;
-}
-// Our G2 encoding: x.c0, x.c1, y.c0, y.c1 of the affine point.
-function g2(text) {
-  const bytes = b64(text);
-  const part = (i) => num(bytes.subarray(48 * i, 48 * (i + 1)));
-  const p = G2.fromAffine({ x: { c0: part(0), c1: part(1) }, y: { c0: part(2), c1: part(3) } });
-  p.assertValidity();
-  return p;
-}
 const pairs = (a, qa, b, qb) => Fp12.eql(bls.pairing(a, qa), bls.pairing(b, qb));
 
 // The example: the seal, Alice's then Bob's signature, each output the next one's DATA.

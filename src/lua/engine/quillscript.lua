@@ -5,9 +5,19 @@
 -- and the trace. Its data layer (quillscript_data) is loaded at the end.
 
 local lua_type = luatype or type
-local pairs, ipairs, tostring, tonumber = pairs, ipairs, tostring, tonumber
+local pairs, ipairs, next, tostring, tonumber = pairs, ipairs, next, tostring, tonumber
 local find, gsub, lower, sub, match = string.find, string.gsub, string.lower, string.sub, string.match
 local unpack = table.unpack
+
+-- How far the heap may grow past its size after the last full collection
+-- before the runner collects again.
+local HEAP_GROWTH = 1.25
+
+-- The values the heap guard has checked, as keys (raw identity, no __eq);
+-- weak, so it keeps no removed object alive.
+local function guard_memory()
+  return setmetatable({}, { __mode = "k" })
+end
 
 local QUILL = {
   given_steps = {},
@@ -23,6 +33,8 @@ local QUILL = {
   traceback = {},
   checks = { version = false },
   OK = true,
+  guarded = {},
+  collect_above = 0,
 }
 
 -- Registration ---------------------------------------------------------------
@@ -134,10 +146,9 @@ end
 -- debug lines.
 function QUILL.reason(err)
   local text = tostring(err)
-  local bare = text
+  local bare = gsub(text, '%[string "[^"]*"%]:%d+: ', "")
   repeat
     local before = bare
-    bare = gsub(bare, '^%[string "[^"]*"%]:%d+: ', "")
     bare = gsub(bare, "^[%w_%.]+:%d+: ", "")
   until bare == before
   if bare ~= text then xxx(text, 3) end
@@ -414,7 +425,10 @@ end
 local function onrule(_, _, _, _, ctx)
   local line = ctx.msg
   local words = strtok(lower(trim((gsub(line, " +", " ")))))
-  if not apply_rule(words) then error("Rule invalid: " .. line, 0) end
+  if not apply_rule(words) then
+    QUILL.fail(ctx.Z.line, line, "Rule invalid", { require("parse_hints").RULES })
+    error("Rule invalid: " .. line, 0)
+  end
   act(line)
 end
 
@@ -423,7 +437,9 @@ local function onscenario(_, _, _, _, ctx)
   local words = strtok(head)
   local name = words[2]
   if not name then return end
-  load_scenario("quillscript_" .. trimq(name))
+  if not load_scenario("quillscript_" .. trimq(name)) then
+    ctx.Z.missing_scenarios[#ctx.Z.missing_scenarios + 1] = trimq(name)
+  end
   ctx.Z:trace("Scenario " .. name)
 end
 
@@ -503,10 +519,13 @@ local function onstatement(_, _, from, to, ctx)
     if CONF.parser.strict_match then
       debug_traceback()
       exitcode(1)
-      local hints = require("quillscript_hints").for_unmatched(line, to, section, {
+      local hints = require("parse_hints").for_unmatched(line, to, section, {
         given = Z.given_steps, when = Z.when_steps, ["then"] = Z.then_steps, ["if"] = Z.if_steps,
         endif = Z.endif_steps,
       }, QUILL.normalize, lookup)
+      for _, name in ipairs(Z.missing_scenarios) do
+        hints[#hints + 1] = "there is no scenario '" .. name .. "'"
+      end
       QUILL.fail(Z.line, line, "Quillscript pattern not found (" .. section .. ")", hints)
       error("Quillscript pattern not found (" .. section .. "): " .. line, 0)
     end
@@ -583,7 +602,7 @@ function QUILL:parse_line(number, raw, line, branching)
   if not res then
     local plain = gsub(gsub(prefix, "^whenif$", "when"), "^thenif$", "then")
     self.fail(number, line, "Invalid transition from: " .. from,
-      { require("quillscript_hints").transition(plain, from) })
+      { require("parse_hints").transition(plain, from) })
     error(line .. "\n    Invalid transition from: " .. machine.current, 0)
   end
   return branching
@@ -621,10 +640,13 @@ function QUILL:begin()
   self.branch = false
   self.branch_valid = false
   self.failure = nil
+  self.missing_scenarios = {}
   self.current = nil
   self.noticed = nil
   IN, KIN, TMP, ACK, OUT, WHO = {}, {}, {}, {}, {}, nil
+  self.guarded = guard_memory()
   collectgarbage("collect")
+  self.collect_above = collectgarbage("count") * HEAP_GROWTH
   self.machine = new_machine()
 end
 
@@ -678,6 +700,43 @@ local function guard(t)
   end
 end
 
+local function guard_value(v)
+  if lua_type(v) == "table" then guard(v) else quillguard(v) end
+end
+
+-- The heap guard looks only at what the last statement can have changed:
+-- objects stored anew or replaced, the objects it named (which it may have
+-- changed in place), and the keyring and own object, which statements fill
+-- in place. A walk of all of ACK at every depth before every statement made
+-- a contract quadratic in its length; what is left is one look per name.
+local function guard_changed(Z, named)
+  local checked = Z.guarded
+  for k, v in next, ACK do
+    if not checked[v] or named[k] then
+      guard_value(v)
+      if v == v then checked[v] = true end -- NaN is no key (and always valid)
+    end
+  end
+end
+
+-- The names the record's statement can change in place.
+local function touched(x)
+  local named = { keys = true }
+  if lua_type(WHO) == "string" then named[uscore(WHO)] = true end
+  for _, a in ipairs(x.args) do named[a] = true end
+  return named
+end
+
+-- A full collection once the heap has grown by a fraction since the last
+-- one: memory stays small without paying a collection after every
+-- statement.
+local function collect_when_grown(Z)
+  if collectgarbage("count") > Z.collect_above then
+    collectgarbage("collect")
+    Z.collect_above = collectgarbage("count") * HEAP_GROWTH
+  end
+end
+
 -- Failures outside a statement (inputs, heap guard) end the run the same way
 -- as a failed statement, without a source line.
 local function protected(fn, ...)
@@ -723,12 +782,18 @@ function QUILL:run()
   end
   protected(load_inputs)
   if CONF.heap.check_collision then protected(check_collision) end
+  local named = {}
   for _, x in ipairs(self.AST) do
     if runs(self, x) then
       if x.from == "given" and x.to ~= "given" then
         IN, KIN = {}, {}
       end
-      if CONF.heapguard then protected(guard, ACK) end
+      if CONF.heapguard then
+        protected(guard_changed, self, named)
+      elseif next(self.guarded) then
+        self.guarded = guard_memory() -- unwatched changes: check everything once it is back on
+      end
+      named = touched(x)
       self.OK = true
       exitcode(0)
       self:trace(x.source)
@@ -744,7 +809,7 @@ function QUILL:run()
         self.fail(x.line, x.source, reason)
         fatal(x.source)
       end
-      collectgarbage("collect")
+      collect_when_grown(self)
     end
   end
   self:trace("--- Quillscript execution completed")

@@ -17,11 +17,16 @@ function require_once(name)
   return res
 end
 
+-- Loads a module once per run; true when the build has it (a missing one only
+-- draws the loader's warning).
+local missing = {}
 function load_scenario(name)
-  if SCENARIOS[name] then return end
-  local ok, err = pcall(require, name)
-  if not ok then error(err, 0) end
+  if SCENARIOS[name] then return not missing[name] end
+  local ok, res = pcall(require, name)
+  if not ok then error(res, 0) end
   SCENARIOS[name] = true
+  if res == nil then missing[name] = true end
+  return res ~= nil
 end
 
 require('quillon_common')

@@ -82,6 +82,15 @@ TEST(FailureLine, Mistakes) {
         {"unknown first word", "", sign + "Sign the 'message'", kKeys, kMessage, Expect::LastError,
          "QUILL[E] line 5: Sign the 'message': Invalid Quillscript line; a statement begins with Given, When, Then, If, "
          "EndIf or and; settings with rule, scenarios with Scenario"},
+        {"misspelled scenario", "", "rule check version 2.0.0\nScenario 'ecdhh': keys\nGiven nothing\nWhen I create the ecdh key",
+         nullptr, nullptr, Expect::LastError,
+         "QUILL[E] line 4: When I create the ecdh key: Quillscript pattern not found (when); there is no scenario "
+         "'ecdhh'"},
+        {"unknown rule", "", "rule check version 2.0.0\nrule output hex\nGiven nothing", nullptr, nullptr,
+         Expect::LastError,
+         "QUILL[E] line 2: rule output hex: Rule invalid; the rules are: check version, input encoding, input format, "
+         "input untagged, output encoding, output format, output versioning, output ast, unknown ignore, collision "
+         "ignore, caller portico-mw, set"},
         {"If without the public key", "",
          "rule check version 2.0.0\nScenario 'ecdh': verify\nGiven I have a 'string' named 'message'\nand I have a "
          "'signature'\nIf I verify the 'message' has a signature in 'signature' by 'Alice'\nThen print the string "

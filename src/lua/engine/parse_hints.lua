@@ -24,9 +24,11 @@ function HINTS.straight_quotes(line)
   return line
 end
 
--- The statement without a trailing comment ("... # note"), or nil.
+-- The statement without a trailing comment ("... # note"), or nil. A "#"
+-- inside a quoted name or value is not a comment.
 function HINTS.without_comment(line)
-  local i = find(line, "%s#")
+  local unquoted = gsub(line, "'[^']*'", function(q) return string.rep("x", #q) end)
+  local i = find(unquoted, "%s#")
   if not i then return nil end
   return (gsub(sub(line, 1, i), "%s+$", ""))
 end
@@ -89,6 +91,10 @@ function HINTS.nearest(registry, key)
   end
   return res
 end
+
+HINTS.RULES = "the rules are: check version, input encoding, input format, input untagged, " ..
+  "output encoding, output format, output versioning, output ast, unknown ignore, collision ignore, " ..
+  "caller portico-mw, set"
 
 local SECTION_WORD = { given = "Given", when = "When", ["then"] = "Then", ["if"] = "If" }
 
