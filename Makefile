@@ -59,6 +59,7 @@ test: check check-asan check-tsan
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
 	@echo "== whole process"; scripts/time-cli $(BUILD)/cli/quillon
+	@echo "== python"; QUILLON_LIBRARY=$(BUILD)/src/libquillon.so PYTHONPATH=python $(PYTHON) bench/python_throughput.py
 
 fuzz:
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \

@@ -9,22 +9,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "harness.h"
 #include "quillon.h"
 
-namespace {
+using namespace benchharness;
 
-struct QuietStderr {
-    QuietStderr() : saved(dup(2)) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        close(null);
-    }
-    ~QuietStderr() {
-        dup2(saved, 2);
-        close(saved);
-    }
-    int saved;
-};
+namespace {
 
 const std::string kConf = "verbose=0,rngseed=hex:" + std::string(128, '0');
 const char kKeys[] = R"({"Alice":{"keys":{"testnet":"cRH7KEhW8ytgG7RbK18i5cAG2FesdjNUKMbtDgNiyVvtgTzdB22n"}}})";
@@ -61,7 +51,7 @@ void BM_BitcoinTransactionContract(benchmark::State &state) {
     int n = static_cast<int>(state.range(0));
     std::string script = kContract, conf = kConf, keys = kKeys, data = unspent_data(n);
     std::vector<char> out(1 << 20), err(1 << 16);
-    QuietStderr quiet;
+    Quiet quiet;
     for (auto _ : state) {
         if (quillscript_exec_tobuf(script.data(), conf.data(), keys.data(), data.data(), out.data(),
                                    out.size(), err.data(), err.size()) != 0) {
@@ -95,7 +85,7 @@ void BM_BitcoinTransactionLua(benchmark::State &state) {
         "end\n";
     std::string conf = kConf;
     std::vector<char> out(4096), err(1 << 16);
-    QuietStderr quiet;
+    Quiet quiet;
     for (auto _ : state) {
         if (quillon_exec_tobuf(script.data(), conf.data(), nullptr, nullptr, out.data(), out.size(),
                                err.data(), err.size()) != 0) {

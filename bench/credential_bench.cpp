@@ -11,34 +11,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "harness.h"
 #include "quillon.h"
 
+using namespace benchharness;
+
 namespace {
-
-// Keeps the runs' log (standard error) out of the report.
-struct QuietStderr {
-    QuietStderr() : saved(dup(2)) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        close(null);
-    }
-    ~QuietStderr() {
-        dup2(saved, 2);
-        close(saved);
-    }
-    int saved;
-};
-
-const std::string kSeed = "verbose=0,rngseed=hex:" + std::string(128, '0');
-
-bool read_file(const std::string &path, std::string &text) {
-    std::ifstream in(path);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
-}
 
 struct Step {
     const char *contract, *keys, *data;
@@ -81,7 +59,7 @@ bool count_work(Inputs &in, benchmark::State &state) {
 
 void run_step(benchmark::State &state, Step step) {
     Inputs in;
-    QuietStderr quiet;
+    Quiet quiet;
     if (!load(step, in)) {
         state.SkipWithError("examples/ not found: run from the top folder");
         return;

@@ -12,23 +12,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "harness.h"
 #include "quillon.h"
 
-namespace {
+using namespace benchharness;
 
-// Keeps the runs' log out of the report.
-struct Quiet {
-    Quiet() : saved(dup(2)) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        close(null);
-    }
-    ~Quiet() {
-        dup2(saved, 2);
-        close(saved);
-    }
-    int saved;
-};
+namespace {
 
 const char kConf[] = "verbose=0";
 const char kBroadcast[] = "Decentralized Privacy-Preserving Proximity Tracing";

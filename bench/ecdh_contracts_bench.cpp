@@ -12,39 +12,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "harness.h"
 #include "quillon.h"
 
+using namespace benchharness;
+
 namespace {
-
-// Keeps the runs' log (standard error) or printed result (standard output) out of the report.
-struct Quiet {
-    explicit Quiet(int fd) : fd(fd), saved((flush(), dup(fd))) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, fd);
-        close(null);
-    }
-    ~Quiet() {
-        flush();
-        dup2(saved, fd);
-        close(saved);
-    }
-    static void flush() {
-        std::cout.flush();
-        std::fflush(stdout);
-    }
-    int fd, saved;
-};
-
-const std::string kSeed = "verbose=0,rngseed=hex:" + std::string(128, '0');
-
-bool read_file(const std::string &path, std::string &text) {
-    std::ifstream in(path);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
-}
 
 struct Example {
     const char *script, *keys, *data;

@@ -10,25 +10,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "harness.h"
 #include "quillon.h"
 
+using namespace benchharness;
+
 namespace {
-
-// Keeps the runs' log (standard error) out of the report.
-struct Quiet {
-    Quiet() : saved(dup(2)) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        close(null);
-    }
-    ~Quiet() {
-        dup2(saved, 2);
-        close(saved);
-    }
-    int saved;
-};
-
-const std::string kSeed = "verbose=0,rngseed=hex:" + std::string(128, '0');
 
 // Globals the measured chunks use: the module, a key, a transaction maker, a signed
 // transaction, and the payloads.
@@ -111,15 +98,6 @@ BENCHMARK(BM_RlpEncodeString)->Arg(10240)->Arg(102400)->Arg(1024000)->Unit(bench
 BENCHMARK(BM_RlpDecodeString)->Arg(10240)->Arg(102400)->Arg(1024000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RlpEncodeList)->Arg(10240)->Arg(102400)->Arg(1024000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RlpDecodeList)->Arg(10240)->Arg(102400)->Arg(1024000)->Unit(benchmark::kMillisecond);
-
-bool read_file(const std::string &path, std::string &text) {
-    std::ifstream in(path);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
-}
 
 // The example contract from start-up to teardown: a fresh key, its address, a transfer
 // signed for a chain and verified.

@@ -10,9 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "harness.h"
 #include "lauxlib.h"
 #include "lua.h"
 #include "quillon.h"
+
+using namespace benchharness;
 
 namespace {
 
@@ -38,19 +41,6 @@ const char kDocument[] =
     "end\n"
     "DOC = doc\n"
     "TEXT = JSON.encode(doc)\n";
-
-struct QuietStderr {
-    QuietStderr() : saved(dup(2)) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        close(null);
-    }
-    ~QuietStderr() {
-        dup2(saved, 2);
-        close(saved);
-    }
-    int saved;
-};
 
 struct Machine {
     explicit Machine(size_t size) : ctx(quill_init("verbose=0", nullptr, nullptr)) {
@@ -83,7 +73,7 @@ struct Machine {
 };
 
 void run(benchmark::State &state, const char *fn, const char *global) {
-    QuietStderr quiet;
+    Quiet quiet;
     Machine m(static_cast<size_t>(state.range(0)));
     for (auto _ : state) m.call(fn, global);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * m.bytes));

@@ -8,25 +8,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "harness.h"
 #include "quillon.h"
+
+using namespace benchharness;
 
 namespace {
 
-struct QuietStderr {
-    QuietStderr() : saved(dup(2)) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        close(null);
-    }
-    ~QuietStderr() {
-        dup2(saved, 2);
-        close(saved);
-    }
-    int saved;
-};
-
 void run_script(benchmark::State &state, const std::string &script) {
-    QuietStderr quiet;
+    Quiet quiet;
     for (auto _ : state) {
         quill_context *ctx = quill_init("verbose=0", nullptr, nullptr);
         int rc = quill_exec_script(ctx, script.c_str());

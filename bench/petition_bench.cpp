@@ -14,25 +14,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "harness.h"
 #include "quillon.h"
+
+using namespace benchharness;
 
 namespace {
 
-// Keeps the runs' log (standard error) out of the report.
-struct QuietStderr {
-    QuietStderr() : saved(dup(2)) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        close(null);
-    }
-    ~QuietStderr() {
-        dup2(saved, 2);
-        close(saved);
-    }
-    int saved;
-};
-
-const std::string kSeed = "verbose=0,rngseed=hex:" + std::string(128, '0');
 constexpr int kHolders = 100;
 const std::vector<int> kSizes = {0, 100, 500, 1000};
 
@@ -68,15 +56,6 @@ struct Inputs {
     std::vector<std::string> holders;
     std::map<int, std::string> petitions;
 };
-
-bool read_file(const std::string &path, std::string &text) {
-    std::ifstream in(path);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
-}
 
 // Runs one contract (or, with lua, a Lua script); the output, or "" when the run failed.
 std::string run(const std::string &script, const std::string &keys, const std::string &data,
@@ -121,7 +100,7 @@ const Inputs *inputs() {
 
 // 100 holders sign in turn, each run's petition the next one's DATA.
 void hundred_signatures(benchmark::State &state) {
-    QuietStderr quiet;
+    Quiet quiet;
     const Inputs *in = inputs();
     if (!in) {
         state.SkipWithError("setup failed: run from the top folder");
@@ -145,7 +124,7 @@ void hundred_signatures(benchmark::State &state) {
 
 // One more signature on a petition already holding state.range(0) of them.
 void signature_on(benchmark::State &state) {
-    QuietStderr quiet;
+    Quiet quiet;
     const Inputs *in = inputs();
     if (!in) {
         state.SkipWithError("setup failed: run from the top folder");
@@ -162,7 +141,7 @@ void signature_on(benchmark::State &state) {
 
 // Only reading and printing that petition: the list's own cost in a run.
 void read_only(benchmark::State &state) {
-    QuietStderr quiet;
+    Quiet quiet;
     const Inputs *in = inputs();
     if (!in) {
         state.SkipWithError("setup failed: run from the top folder");
@@ -179,7 +158,7 @@ void read_only(benchmark::State &state) {
 
 // The owner's tally and count of a petition of 100 signatures.
 void tally_and_count(benchmark::State &state) {
-    QuietStderr quiet;
+    Quiet quiet;
     const Inputs *in = inputs();
     if (!in) {
         state.SkipWithError("setup failed: run from the top folder");

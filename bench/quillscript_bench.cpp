@@ -7,23 +7,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "harness.h"
 #include "quillon.h"
 
-namespace {
+using namespace benchharness;
 
-// The run's log goes to standard error; keep it out of the figures.
-struct QuietStderr {
-    QuietStderr() : saved(dup(2)) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        close(null);
-    }
-    ~QuietStderr() {
-        dup2(saved, 2);
-        close(saved);
-    }
-    int saved;
-};
+namespace {
 
 // Statements with arguments for the parser to match (stand-ins where the built-in sets lack
 // them), and a contract of 500 statement lines cycling through them and the debug statements.
@@ -66,7 +55,7 @@ const char kParse[] =
     "if not ok then exitcode(1) error(err) end";
 
 void BM_Parse500Lines(benchmark::State &state) {
-    QuietStderr quiet;
+    Quiet quiet;
     quill_context *ctx = quill_init("verbose=0", nullptr, nullptr);
     if (!ctx || quill_exec_script(ctx, kSetup) != 0) {
         state.SkipWithError("set-up failed");
@@ -85,7 +74,7 @@ void BM_Parse500Lines(benchmark::State &state) {
 BENCHMARK(BM_Parse500Lines)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 void BM_EngineReset(benchmark::State &state) {
-    QuietStderr quiet;
+    Quiet quiet;
     quill_context *ctx = quill_init("verbose=0", nullptr, nullptr);
     for (auto _ : state) {
         if (quill_exec_script(ctx, "QUILL:begin()") != 0) {
@@ -100,7 +89,7 @@ BENCHMARK(BM_EngineReset)->Unit(benchmark::kMicrosecond)->Repetitions(10)->Repor
 // Three statements from contract text to JSON in a caller's buffer, through one exported
 // entry point: start-up, parse, run, print, teardown.
 void BM_WholeRunThreeStatements(benchmark::State &state) {
-    QuietStderr quiet;
+    Quiet quiet;
     std::string script = "rule check version 2.0.0\nGiven trace\nWhen trace\nThen trace\n";
     std::string conf = "verbose=0";
     char out[4096], err[4096];
@@ -119,7 +108,7 @@ BENCHMARK(BM_WholeRunThreeStatements)->Unit(benchmark::kMicrosecond)->Repetition
 // N Given statements, each reading one string from DATA, with the heap guard on or off: the
 // cost per statement should not grow with the number of objects already in the heap.
 void BM_GivenStatements(benchmark::State &state) {
-    QuietStderr quiet;
+    Quiet quiet;
     int n = static_cast<int>(state.range(0));
     std::string script = "rule check version 2.0.0\n", data = "{";
     if (state.range(1)) script += "rule set heapguard true\n";

@@ -13,36 +13,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "harness.h"
 #include "quillon.h"
+
+using namespace benchharness;
 
 namespace {
 
-// Keeps the runs' log (standard error) out of the report.
-struct QuietStderr {
-    QuietStderr() : saved(dup(2)) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        close(null);
-    }
-    ~QuietStderr() {
-        dup2(saved, 2);
-        close(saved);
-    }
-    int saved;
-};
-
-const std::string kSeed = "verbose=0,rngseed=hex:" + std::string(128, '0');
-
-bool read_file(const std::string &path, std::string &text) {
-    std::ifstream in(path);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
-}
-
-using Entry = int (*)(char *, char *, char *, char *, char *, size_t, char *, size_t);
+using Entry = int (*)(const char *, const char *, const char *, const char *, char *, size_t, char *, size_t);
 
 // One run through the C API; false when it fails. Empty inputs are passed as none.
 bool exec(Entry entry, std::string script, std::string keys, std::string data, std::string &out) {
@@ -101,7 +79,7 @@ bool setup(benchmark::State &state, Contracts &c, Participants &p) {
 }
 
 void seal(benchmark::State &state) {
-    QuietStderr quiet;
+    Quiet quiet;
     Contracts c;
     Participants p;
     if (!setup(state, c, p)) return;
@@ -115,7 +93,7 @@ void seal(benchmark::State &state) {
 }
 
 void sealing(benchmark::State &state) {
-    QuietStderr quiet;
+    Quiet quiet;
     Contracts c;
     Participants p;
     if (!setup(state, c, p)) return;
@@ -147,7 +125,7 @@ bool count_work(const Contracts &c, const std::string &sealed, benchmark::State 
 }
 
 void verify(benchmark::State &state) {
-    QuietStderr quiet;
+    Quiet quiet;
     Contracts c;
     Participants p;
     if (!setup(state, c, p)) return;

@@ -6,26 +6,15 @@
 #include <unistd.h>
 #include <fcntl.h>
 
+#include "harness.h"
 #include "quillon.h"
+
+using namespace benchharness;
 
 namespace {
 
-// The run's log goes to standard error; keep it out of the figures.
-struct QuietStderr {
-    QuietStderr() : saved(dup(2)) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        close(null);
-    }
-    ~QuietStderr() {
-        dup2(saved, 2);
-        close(saved);
-    }
-    int saved;
-};
-
 void BM_EmptyLuaRun(benchmark::State &state) {
-    QuietStderr quiet;
+    Quiet quiet;
     for (auto _ : state) {
         quill_context *ctx = quill_init("verbose=0", nullptr, nullptr);
         int rc = quill_exec_script(ctx, "");
@@ -36,7 +25,7 @@ void BM_EmptyLuaRun(benchmark::State &state) {
 BENCHMARK(BM_EmptyLuaRun)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 void BM_EmptyLuaRunSeeded(benchmark::State &state) {
-    QuietStderr quiet;
+    Quiet quiet;
     char conf[] = "verbose=0,rngseed=hex:"
                   "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"
                   "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";

@@ -15,24 +15,14 @@
 #include "crypto/ecp.h"
 #include "crypto/ecp2.h"
 #include "crypto/pair.h"
+#include "harness.h"
 #include "quillon.h"
+
+using namespace benchharness;
 
 namespace {
 
 namespace crypto = quillon::crypto;
-
-struct QuietStderr {
-    QuietStderr() : saved(dup(2)) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        close(null);
-    }
-    ~QuietStderr() {
-        dup2(saved, 2);
-        close(saved);
-    }
-    int saved;
-};
 
 constexpr char kConf[] = "verbose=0,rngseed=hex:"
                          "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"
@@ -50,7 +40,7 @@ const std::string kG1Muls = "for i = 1, 1000 do local X = P * s[i % 16 + 1] end\
 const std::string kModmuls = "local a = s[3] for i = 1, 1000 do a = a:modmul(s[i % 16 + 1]) end\n";
 
 void run_script(benchmark::State &state, const std::string &body) {
-    QuietStderr quiet;
+    Quiet quiet;
     std::string script = std::string(kSetup) + body;
     for (auto _ : state) {
         quill_context *ctx = quill_init(kConf, nullptr, nullptr);

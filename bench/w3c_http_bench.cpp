@@ -10,25 +10,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "harness.h"
 #include "quillon.h"
+
+using namespace benchharness;
 
 namespace {
 
-// Keeps the runs' log (standard error) out of the report.
-struct Quiet {
-    Quiet() : saved(dup(2)) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        close(null);
-    }
-    ~Quiet() {
-        dup2(saved, 2);
-        close(saved);
-    }
-    int saved;
-};
-
-const std::string kSeed = "verbose=0,rngseed=hex:" + std::string(128, '0');
 const std::string kKeys = R"({"Alice": {"keys": {"ecdh": "K9gGyX8OAK8aH8Myj6djqSaXI8jbj6xPk69x2xhtbpA="}}})";
 
 const char kSign[] = R"(rule check version 2.0.0
@@ -50,15 +38,6 @@ and I have a 'public key'
 When I verify the verifiable credential named 'vc'
 Then print the 'vc'
 )";
-
-bool read_file(const std::string &path, std::string &text) {
-    std::ifstream in(path);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
-}
 
 // One whole run; false when it fails. `out` receives the result.
 bool run(std::string script, std::string conf, std::string keys, std::string data, std::vector<char> &out) {

@@ -117,7 +117,7 @@ int parse(int argc, char **argv, Options &opt) {
             std::fputs(kUsage, stdout);
             return 0;
         } else if (a == "--version") {
-            std::printf("quillon %s\n", QUILLON_VERSION_TEXT);
+            std::printf("quillon %s\n", quillon_version());
             return 0;
         } else if (a == "-z") {
             opt.kind = Kind::Quillscript;

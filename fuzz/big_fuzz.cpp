@@ -8,14 +8,13 @@
 #include "crypto/big.h"
 #include "crypto/big_decimal.h"
 #include "crypto/big_modular.h"
+#include "harness.h"
 
 using namespace quillon::crypto;
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) __builtin_trap();
-}
+using fuzzing::check;
 
 Big take(const uint8_t*& data, size_t& size) {
     Big r = big_zero();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "harness.h"
 #include "lauxlib.h"
 #include "lua.h"
 #include "quillon.h"
@@ -34,24 +35,14 @@ const char kHarness[] =
     "  if not ok and tostring(err):find('FUZZ FAULT', 1, true) then error(err) end\n"
     "end\n";
 
-lua_State *machine() {
-    static quill_context *ctx = nullptr;
-    if (!ctx) {
-        ctx = quill_init("verbose=0", nullptr, nullptr);
-        if (!ctx || luaL_dostring(ctx->lua, kHarness) != LUA_OK) std::abort();
-    }
-    return ctx->lua;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1 || size > 1024) return 0;
-    lua_State *L = machine();
+    lua_State *L = fuzzing::machine(kHarness);
     lua_getglobal(L, "fuzz_make");
     lua_pushinteger(L, data[0]);
     lua_pushlstring(L, reinterpret_cast<const char *>(data + 1), size - 1);
-    if (lua_pcall(L, 2, 0, 0) != LUA_OK) std::abort();
-    if (lua_gettop(L) != 0) std::abort();
+    fuzzing::call(L, 2);
     return 0;
 }

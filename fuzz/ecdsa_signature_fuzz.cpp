@@ -8,15 +8,14 @@
 
 #include "crypto/ecdsa.h"
 #include "crypto/secp256k1_keys.h"
+#include "harness.h"
 
 using namespace quillon::crypto;
 using namespace quillon::crypto::secp256k1;
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
+using fuzzing::check;
 
 // n - s for a 32-byte s in [1, n).
 void negate(const uint8_t s[32], uint8_t out[32]) {

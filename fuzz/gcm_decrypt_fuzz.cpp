@@ -21,23 +21,19 @@
 #include <vector>
 
 #include "crypto/gcm.h"
+#include "harness.h"
 #include "lauxlib.h"
 #include "lua.h"
 #include "quillon.h"
 
 namespace {
 
+using fuzzing::check;
+
 using Bytes = std::vector<uint8_t>;
 using quillon::crypto::aes_gcm_decrypt;
 using quillon::crypto::aes_gcm_encrypt;
 using quillon::crypto::Status;
-
-void check(bool holds, const char *what) {
-    if (!holds) {
-        std::fprintf(stderr, "gcm_decrypt_fuzz: %s\n", what);
-        std::abort();
-    }
-}
 
 // Consumes the input front to back; a part past the end is zero-filled.
 struct Reader {
@@ -149,15 +145,6 @@ const char kHarness[] =
     "  return true\n"
     "end\n";
 
-lua_State *machine() {
-    static quill_context *ctx = nullptr;
-    if (!ctx) {
-        ctx = quill_init("verbose=0", nullptr, nullptr);
-        if (!ctx || luaL_dostring(ctx->lua, kHarness) != LUA_OK) std::abort();
-    }
-    return ctx->lua;
-}
-
 std::string hex(const uint8_t *b, size_t n) {
     static const char digits[] = "0123456789abcdef";
     std::string out;
@@ -171,7 +158,7 @@ std::string hex(const Bytes &b) { return hex(b.data(), b.size()); }
 
 void check_binding(const Message &m) {
     const Opened opened = open(m.key, m.iv, m.header, m.cipher);
-    lua_State *L = machine();
+    lua_State *L = fuzzing::machine(kHarness);
     lua_getglobal(L, "fuzz_aead");
     for (const std::string &part : {hex(m.key), hex(m.cipher), hex(m.iv), hex(m.header), hex(opened.tag, 16)})
         lua_pushlstring(L, part.data(), part.size());

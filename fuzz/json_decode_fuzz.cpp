@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "harness.h"
 #include "lauxlib.h"
 #include "lua.h"
 #include "quillon.h"
@@ -34,27 +35,14 @@ const char kHarness[] =
     "  assert(JSON.raw_encode(JSON.raw_decode(canonical)) == canonical, 'canonical text decodes to itself')\n"
     "end\n";
 
-lua_State *machine() {
-    static quill_context *ctx = nullptr;
-    if (!ctx) {
-        ctx = quill_init("verbose=0", nullptr, nullptr);
-        if (!ctx || luaL_dostring(ctx->lua, kHarness) != LUA_OK) std::abort();
-    }
-    return ctx->lua;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size > 65536) return 0;
-    lua_State *L = machine();
+    lua_State *L = fuzzing::machine(kHarness);
     lua_getglobal(L, "fuzz_decode");
     lua_pushlstring(L, reinterpret_cast<const char *>(data), size);
-    if (lua_pcall(L, 1, 0, 0) != LUA_OK) {
-        std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
-        std::abort();
-    }
-    if (lua_gettop(L) != 0) std::abort();
+    fuzzing::call(L, 1);
     lua_gc(L, LUA_GCSTEP, 0);
     return 0;
 }

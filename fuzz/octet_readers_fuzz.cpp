@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "harness.h"
 #include "lauxlib.h"
 #include "lua.h"
 #include "quillon.h"
@@ -31,24 +32,14 @@ const char kHarness[] =
     "  if #o >= 3 then assert(O.from_base58(o:base58()) == o, 'base58 round trip') end\n"
     "end\n";
 
-lua_State *machine() {
-    static quill_context *ctx = nullptr;
-    if (!ctx) {
-        ctx = quill_init("verbose=0", nullptr, nullptr);
-        if (!ctx || luaL_dostring(ctx->lua, kHarness) != LUA_OK) std::abort();
-    }
-    return ctx->lua;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1 || size > 8192) return 0;  // base58 is quadratic: keep runs fast
-    lua_State *L = machine();
+    lua_State *L = fuzzing::machine(kHarness);
     lua_getglobal(L, "fuzz_read");
     lua_pushstring(L, kReaders[data[0] % (sizeof kReaders / sizeof kReaders[0])]);
     lua_pushlstring(L, reinterpret_cast<const char *>(data + 1), size - 1);
-    if (lua_pcall(L, 2, 0, 0) != LUA_OK) std::abort();
-    if (lua_gettop(L) != 0) std::abort();
+    fuzzing::call(L, 2);
     return 0;
 }

@@ -42,6 +42,9 @@ def map(
     so an endless iterable works. `options` are those of quillon.run (conf, seed, verbose,
     max_memory, max_steps, check). With check=True (the default) the first failed run
     raises ContractError when its turn comes, and the runs not yet started are dropped.
+
+    A seed goes to every run alike, so every run draws the same random values: never give
+    one seed to a batch of signatures (two signatures with one nonce give the key away).
     """
     if workers is None:
         workers = default_workers()

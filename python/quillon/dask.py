@@ -39,6 +39,7 @@ def map(
     A sequence is first made into a bag of `npartitions` partitions (Dask's default when
     None). Other keywords are those of quillon.run; with check=True (the default) a failed
     run makes the computation raise its ContractError.
+    As with quillon.map, a seed goes to every run alike: never give one to a batch that signs.
     """
     _config.check_run_options(options)
     bag = bag_or_sequence

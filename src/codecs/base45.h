@@ -1,6 +1,8 @@
 // base45 (RFC 9285).
 #pragma once
 
+#include "quillon.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -51,11 +51,11 @@ extern "C" int is_base58(const char *text) {
     int len = 0;
     for (const unsigned char *s = reinterpret_cast<const unsigned char *>(text); *s; s++, len++) {
         if (*s & 0x80) {
-            func(nullptr, "high-bit set on invalid digit");
+            quill_func(nullptr, "high-bit set on invalid digit");
             return 0;
         }
         if (b58digits_map[*s] == -1) {
-            func(nullptr, "invalid base58 digit");
+            quill_func(nullptr, "invalid base58 digit");
             return 0;
         }
     }

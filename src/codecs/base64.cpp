@@ -1,4 +1,5 @@
 #include "codecs/base64.h"
+#include "quillon.h"  // the exported declarations
 
 #include <cstdint>
 #include <cstring>

@@ -6,7 +6,7 @@
 
 extern "C" int is_bin(const char *text) {
     if (!text) {
-        error(nullptr, "Error in %s", "is_bin");
+        quill_error(nullptr, "Error in %s", "is_bin");
         return 0;
     }
     int len = 0;

@@ -1,6 +1,8 @@
 // Text of binary digits.
 #pragma once
 
+#include "quillon.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif

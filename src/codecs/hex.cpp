@@ -44,7 +44,7 @@ extern "C" char *buf2hex(char *dst, const char *src, const int64_t len) {
 
 extern "C" int is_hex(const char *text) {
     if (!text) {
-        error(nullptr, "Error in %s", "is_hex");
+        quill_error(nullptr, "Error in %s", "is_hex");
         return 0;
     }
     int len = 0;

@@ -1,6 +1,8 @@
 // Hexadecimal text <-> bytes.
 #pragma once
 
+#include "quillon.h"
+
 #include <stdint.h>
 
 #ifdef __cplusplus

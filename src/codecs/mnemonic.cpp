@@ -1,4 +1,5 @@
 #include "codecs/mnemonic.h"
+#include "quillon.h"  // the exported declarations
 
 #include <cstring>
 
@@ -26,7 +27,7 @@ void write_index(uint8_t *buf, int pos, int index) {
 // Linear search from the start of the list; the first letter is compared inline.
 int find_word(const char *word, size_t len) {
     for (int i = 0; i < WORDS; i++) {
-        const char *w = wordlist[i];
+        const char *w = quill_wordlist[i];
         if (w[0] == word[0] && std::strncmp(w, word, len) == 0 && w[len] == 0) return i;
     }
     return -1;
@@ -34,7 +35,7 @@ int find_word(const char *word, size_t len) {
 
 }  // namespace
 
-extern "C" const char *const *mnemonic_wordlist(void) { return wordlist; }
+extern "C" const char *const *mnemonic_wordlist(void) { return quill_wordlist; }
 
 extern "C" int mnemonic_from_data(char *dst, const uint8_t *data, int len) {
     if (len < 16 || len > 32 || len % 4) return 0;
@@ -47,7 +48,7 @@ extern "C" int mnemonic_from_data(char *dst, const uint8_t *data, int len) {
     const int words = len * 3 / 4;
     char *d = dst;
     for (int i = 0; i < words; i++) {
-        const char *w = wordlist[read_index(buf, BITS_PER_WORD * i)];
+        const char *w = quill_wordlist[read_index(buf, BITS_PER_WORD * i)];
         const size_t n = std::strlen(w);
         std::memcpy(d, w, n);
         d += n;

@@ -8,8 +8,8 @@
 extern "C" {
 #endif
 
-// The 2048 words in list order, then a null entry. Embedded by the build.
-extern const char *const wordlist[2049];
+// The 2048 words in list order, then a null entry, as quill_wordlist (quillon.h). Embedded
+// by the build.
 
 const char *const *mnemonic_wordlist(void);
 

@@ -3,14 +3,12 @@
 
 #include <stdint.h>
 
+#include "quillon.h"  // rmd160_state: the five chaining words; a message is hashed within one call
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-// The five chaining words, and nothing else: a message is hashed within one call.
-typedef struct rmd160_state {
-    uint32_t h[5];
-} rmd160_state;
 
 // Sets the standard initial chaining words.
 void RMD160_init(rmd160_state *state);

@@ -4,15 +4,12 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "quillon.h"  // bech32_encoding
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-typedef enum bech32_encoding {
-    BECH32_ENCODING_NONE = 0,
-    BECH32_ENCODING_BECH32 = 1,
-    BECH32_ENCODING_BECH32M = 2
-} bech32_encoding;
 
 // Writes prefix "1" values checksum and a terminating zero into output (91 bytes are enough).
 // The prefix must be characters 33..126 without upper-case letters, the values below 32, the

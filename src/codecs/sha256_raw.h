@@ -1,6 +1,8 @@
 // SHA-256 over a plain byte buffer.
 #pragma once
 
+#include "quillon.h"
+
 #include <stddef.h>
 #include <stdint.h>
 

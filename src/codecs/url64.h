@@ -1,6 +1,8 @@
 // url64: the URL-safe base64 alphabet of RFC 4648 section 5, without padding.
 #pragma once
 
+#include "quillon.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "big_limbs.h"
+#include "limbs.h"
 
 namespace quillon::crypto {
 

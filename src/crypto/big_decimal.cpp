@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "big_limbs.h"
+#include "limbs.h"
 
 namespace quillon::crypto {
 

@@ -1,6 +1,6 @@
 #include "big_random.h"
 
-#include "big_limbs.h"
+#include "limbs.h"
 
 namespace quillon::crypto {
 

@@ -75,7 +75,7 @@ void rand_seed(Csprng& rng, const uint8_t* raw, size_t len) {
             sirand(rng, w);
         }
     } else {
-        // The reference leaves these unset for an empty seed; we never read garbage.
+        // No seed words: the generator starts all zero, at position 0 with no borrow.
         rng.rndptr = 0;
         rng.borrow = 0;
     }

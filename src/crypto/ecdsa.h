@@ -4,7 +4,7 @@
 // Contract:
 // - The secret key and a supplied nonce k are read from the first 32 bytes of
 //   their buffers (at least 32 bytes, else Status::error). The secret is used mod n
-//   (0 is allowed, as in the reference library); k is reduced mod n.
+//   (0 is allowed and signs as d = 0); k is reduced mod n.
 // - e is the first min(digest length, 32) bytes of the digest as a big-endian
 //   number; for a message it is the first 32 bytes of its SHA-2 digest.
 // - With a generator, every attempt draws the nonce u (64 bytes) and then the
@@ -53,7 +53,7 @@ Status sign_digest_with_nonce(const uint8_t* k, size_t k_len, const uint8_t* sec
 Status verify_digest(const uint8_t* key, size_t key_len, const uint8_t* digest, size_t digest_len,
                      const uint8_t* r, size_t r_len, const uint8_t* s, size_t s_len);
 
-// The same over SHA-2 (`hash`) of a message; the reference uses SHA-512.
+// The same over SHA-2 (`hash`) of a message; scripts sign over SHA-512.
 Status sign_message(Sha2Kind hash, Csprng& rng, const uint8_t* secret, size_t secret_len,
                     const uint8_t* msg, size_t msg_len, Signature& sig);
 

@@ -49,7 +49,7 @@ Ecp ecp_mul(const Ecp& p, const uint8_t* e, size_t len);
 // curve has no point with that x. For public x: the time depends on it.
 Status ecp_setx(Ecp& r, const uint8_t* x, size_t len, int parity);
 
-// The reference library's hash to G1: x from the first 48 bytes of h (mod p),
+// Hash to G1 by try-and-increment: x from the first 48 bytes of h (mod p),
 // the first x upwards with a point of even y, times the cofactor h1; retried
 // from the next x when that gives infinity. Only the first 48 bytes of h are
 // read (all of them when h is shorter).

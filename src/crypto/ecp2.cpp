@@ -57,25 +57,6 @@ Ecp2 mul_u_abs(const Ecp2& p) {
     return r;
 }
 
-// Number of bits of the big-endian integer e + 1 + (e odd).
-size_t odd_successor_bits(const uint8_t* e, size_t len) {
-    std::vector<uint8_t> t(e, e + len);
-    unsigned add = (len && (e[len - 1] & 1)) ? 2 : 1;
-    for (size_t i = len; i-- > 0 && add;) {
-        unsigned s = t[i] + add;
-        t[i] = uint8_t(s);
-        add = s >> 8;
-    }
-    if (add) return 8 * len + 1;
-    for (size_t i = 0; i < len; i++)
-        if (t[i]) {
-            size_t bits = 8 * (len - i);
-            for (uint8_t b = t[i]; !(b & 0x80); b <<= 1) bits--;
-            return bits;
-        }
-    return 0;
-}
-
 // e·P for P in G2. There ψ(P) = u·P, so with e mod r = d0 + d1·|u| + d2·|u|^2 + d3·|u|^3
 // (64-bit digits) e·P = d0·P + d1·(-ψ(P)) + d2·ψ^2(P) + d3·(-ψ^3(P)), by the
 // sign-aligned joint double-and-add.
@@ -112,9 +93,9 @@ Ecp2 ecp2_mul(const Ecp2& p, const uint8_t* e, size_t len) {
     // Points of G2 take the endomorphism split; its result is the same point.
     Ecp2 r = ecp2_in_g2(p) ? mul_g2_gls(p, e, len) : detail::point_mul_windows<G2Ops>(p, e, len, 2 * len);
     // The stored Y of an infinite result depends on the window count, so that
-    // rare, public outcome is recomputed with the reference library's count.
+    // rare, public outcome is recomputed with the count of ecp2.h.
     if (fp2_is_zero(r.z)) {
-        size_t nb = 1 + (odd_successor_bits(e, len) + 3) / 4;
+        size_t nb = 1 + (detail::OddSuccessorBits{e, len}.length_vartime() + 3) / 4;
         return detail::point_mul_windows<G2Ops>(p, e, len, nb);
     }
     return detail::point_affine_ct<G2Ops>(r);

@@ -4,9 +4,9 @@
 // An Ecp2 is a homogeneous projective point (X : Y : Z) over Fp2; infinity has
 // X = Z = 0 (ecp2_infinity() is (0 : 1 : 0)). The coordinates are visible to
 // scripts, so add, sub, neg and dbl produce exactly the projective values of
-// the reference library's complete formulas (read them with fp_to_bytes on
-// x.c0, x.c1, ...: each is in normal form). All arithmetic is exact for every
-// point of E'(Fp2), inside G2 or not.
+// the complete formulas of weierstrass.h, in their order of operations (read
+// them with fp_to_bytes on x.c0, x.c1, ...: each is in normal form). All
+// arithmetic is exact for every point of E'(Fp2), inside G2 or not.
 //
 // Encoding: x.c0 ‖ x.c1 ‖ y.c0 ‖ y.c1 of the affine point (192 bytes, 48-byte
 // big-endian numbers below p); 7F 7F (2 bytes) for infinity.
@@ -43,15 +43,16 @@ bool ecp2_eq(const Ecp2& p, const Ecp2& q);
 // e·P for the whole integer e (big-endian, `len` bytes, any length), for every
 // point of the twist. A finite result is affine. The time depends on `len`
 // and on P (points of G2 take a faster, equal-valued endomorphism path), never
-// on e's value, except when the result is infinity: that is then recomputed
-// with the reference library's window count so that its stored Y is the
-// library's. An infinite P is returned unchanged.
+// on e's value, except when the result is infinity: its stored Y depends on the
+// number of windows, so it is then recomputed with signed 4-bit windows over
+// t = e + 1 + (e odd), 1 + ceil(bits(t) / 4) of them, which gives the Y scripts
+// read. An infinite P is returned unchanged.
 Ecp2 ecp2_mul(const Ecp2& p, const uint8_t* e, size_t len);
 
 // The untwist-Frobenius-twist endomorphism ψ.
 Ecp2 ecp2_psi(const Ecp2& p);
 
-// The reference library's hash to G2: X = 1 + h·i with h from the first 48
+// Hash to G2 by try-and-increment: X = 1 + h·i with h from the first 48
 // bytes (mod p), h increased until the twist has a point at X whose y the
 // square root finds, then cofactor clearing by h_eff (through ψ and u).
 // The result is affine. Only the first 48 bytes of h are read (all of them

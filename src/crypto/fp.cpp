@@ -1,5 +1,7 @@
 #include "crypto/fp.h"
 
+#include "crypto/limbs.h"
+
 #include <utility>
 
 namespace quillon::crypto {
@@ -35,12 +37,8 @@ static void limbs_from_bytes(uint64_t v[6], const uint8_t in[48]) {
 Status fp_from_bytes(Fp& r, const uint8_t in[48]) {
     uint64_t v[6];
     limbs_from_bytes(v, in);
-    uint64_t borrow = 0;
-    for (int i = 0; i < 6; i++) {
-        u128 d = (u128)v[i] - fp_detail::kP[i] - borrow;
-        borrow = (uint64_t)(d >> 64) & 1;
-    }
-    if (!borrow) return Status::invalid_encoding;  // v >= p
+    uint64_t diff[6];
+    if (!limbs::sub(diff, v, fp_detail::kP, 6)) return Status::invalid_encoding;  // v >= p
     r = fp_from_limbs(v);
     return Status::ok;
 }
@@ -73,7 +71,7 @@ int fp_parity(const Fp& a) {
     return int(v[0] & 1);
 }
 
-Fp fp_pow_vartime(const Fp& a, const uint64_t* e, size_t limbs) {
+Fp fp_pow(const Fp& a, const uint64_t* e, size_t limbs) {
     // 4-bit fixed windows over the public exponent.
     Fp table[16];
     table[0] = kFpOne;
@@ -100,27 +98,12 @@ Fp fp_pow_vartime(const Fp& a, const uint64_t* e, size_t limbs) {
 
 namespace {
 
-using Limbs = uint64_t[6];
-
-bool limbs_is_zero(const Limbs a) { return (a[0] | a[1] | a[2] | a[3] | a[4] | a[5]) == 0; }
-bool limbs_is_one(const Limbs a) { return a[0] == 1 && (a[1] | a[2] | a[3] | a[4] | a[5]) == 0; }
-
-// a >>= k for 0 < k < 64
-void limbs_shr(Limbs a, int k) {
-    for (int i = 0; i < 5; i++) a[i] = (a[i] >> k) | (a[i + 1] << (64 - k));
-    a[5] >>= k;
-}
-
-bool limbs_geq(const Limbs a, const Limbs b) {
-    for (int i = 5; i >= 0; i--)
-        if (a[i] != b[i]) return a[i] > b[i];
-    return true;
-}
-
-void limbs_sub(Limbs a, const Limbs b) {
-    unsigned char borrow = 0;
-    for (int i = 0; i < 6; i++) a[i] = fp_detail::subb(a[i], b[i], borrow);
-}
+// Helpers of the variable-time routines below, over six limbs.
+bool is_zero(const uint64_t a[6]) { return (a[0] | a[1] | a[2] | a[3] | a[4] | a[5]) == 0; }
+bool is_one(const uint64_t a[6]) { return a[0] == 1 && (a[1] | a[2] | a[3] | a[4] | a[5]) == 0; }
+bool geq(const uint64_t a[6], const uint64_t b[6]) { return limbs::compare(a, b, 6) >= 0; }
+void shr(uint64_t a[6], unsigned k) { limbs::shr_small(a, a, 6, k); }
+void sub(uint64_t a[6], const uint64_t b[6]) { (void)limbs::sub(a, a, b, 6); }
 
 }  // namespace
 
@@ -136,24 +119,24 @@ Fp fp_inv_vartime(const Fp& a) {
         v[i] = fp_detail::kP[i];
         x1.l[i] = fp_detail::kR2[i];
     }
-    while (!limbs_is_one(u) && !limbs_is_one(v)) {
+    while (!is_one(u) && !is_one(v)) {
         while (!(u[0] & 1)) {
-            limbs_shr(u, 1);
+            shr(u, 1);
             x1 = fp_half(x1);
         }
         while (!(v[0] & 1)) {
-            limbs_shr(v, 1);
+            shr(v, 1);
             x2 = fp_half(x2);
         }
-        if (limbs_geq(u, v)) {
-            limbs_sub(u, v);
+        if (geq(u, v)) {
+            sub(u, v);
             x1 = fp_sub(x1, x2);
         } else {
-            limbs_sub(v, u);
+            sub(v, u);
             x2 = fp_sub(x2, x1);
         }
     }
-    return limbs_is_one(u) ? x1 : x2;
+    return is_one(u) ? x1 : x2;
 }
 
 bool fp_is_square_vartime(const Fp& a) {
@@ -164,26 +147,26 @@ bool fp_is_square_vartime(const Fp& a) {
         n[i] = fp_detail::kP[i];
     }
     int t = 1;
-    while (!limbs_is_zero(x)) {
+    while (!is_zero(x)) {
         int z = __builtin_ctzll(x[0] ? x[0] : 1);
         if (x[0] == 0) z = 63;  // shift a limb's worth in steps below 64
-        if (z) limbs_shr(x, z);
+        if (z) shr(x, z);
         unsigned n8 = unsigned(n[0] & 7);
         if ((z & 1) && (n8 == 3 || n8 == 5)) t = -t;
         if (!(x[0] & 1)) continue;
-        if (!limbs_geq(x, n)) {
+        if (!geq(x, n)) {
             for (int i = 0; i < 6; i++) std::swap(x[i], n[i]);
             if ((x[0] & 3) == 3 && (n[0] & 3) == 3) t = -t;
         }
-        limbs_sub(x, n);
+        sub(x, n);
     }
-    return limbs_is_one(n) && t == 1;
+    return is_one(n) && t == 1;
 }
 
-Fp fp_inv(const Fp& a) { return fp_pow_vartime(a, kPMinus2, 6); }
+Fp fp_inv(const Fp& a) { return fp_pow(a, kPMinus2, 6); }
 
-Fp fp_sqrt(const Fp& a) { return fp_pow_vartime(a, kSqrtExp, 6); }
+Fp fp_sqrt(const Fp& a) { return fp_pow(a, kSqrtExp, 6); }
 
-bool fp_is_square(const Fp& a) { return fp_eq(fp_pow_vartime(a, kLegendreExp, 6), kFpOne); }
+bool fp_is_square(const Fp& a) { return fp_eq(fp_pow(a, kLegendreExp, 6), kFpOne); }
 
 }  // namespace quillon::crypto

@@ -5,23 +5,17 @@
 // returns values in [0, p). So two elements are equal exactly when their limbs
 // are, and the byte encoding is canonical.
 //
-// Every function here runs in time independent of the values, except those
-// whose names end in _vartime (used only on public data).
+// Every function here runs in time independent of the field elements it is
+// given, except those whose names end in _vartime (used only on public data).
+// Exponents are public constants: fp_pow follows their digits.
+//
+// Outputs may alias inputs. The inline operations are defined in fp_impl.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
-#include "crypto/fp_constants.h"
+
 #include "crypto/status.h"
-#if defined(__x86_64__)
-#include <x86intrin.h>
-#endif
-// The mulx/adx product needs the register allocation of an optimised build.
-#if defined(__x86_64__) && defined(__OPTIMIZE__)
-#define QUILLON_FP_MULX_ADX 1
-#include "crypto/fp_x86_64.h"
-#endif
 
 namespace quillon::crypto {
 
@@ -29,257 +23,27 @@ struct Fp {
     uint64_t l[6];
 };
 
-using u128 = unsigned __int128;
+// --- construction --------------------------------------------------------------
 
-namespace fp_detail {
-// a + b + c with the carry out in c. On x86-64 the carry intrinsics give the
-// compiler's best add-with-carry chains; GCC does poorly with 128-bit sums.
-constexpr uint64_t addc(uint64_t a, uint64_t b, unsigned char& c) {
-#if defined(__x86_64__)
-    if (!std::is_constant_evaluated()) {
-        unsigned long long r;
-        c = _addcarry_u64(c, a, b, &r);
-        return r;
-    }
-#endif
-    u128 s = (u128)a + b + c;
-    c = (unsigned char)(s >> 64);
-    return (uint64_t)s;
-}
-
-// a - b - c with the borrow out in c.
-constexpr uint64_t subb(uint64_t a, uint64_t b, unsigned char& c) {
-#if defined(__x86_64__)
-    if (!std::is_constant_evaluated()) {
-        unsigned long long r;
-        c = _subborrow_u64(c, a, b, &r);
-        return r;
-    }
-#endif
-    u128 d = (u128)a - b - c;
-    c = (unsigned char)((d >> 64) & 1);
-    return (uint64_t)d;
-}
-
-// a·b + x + y as hi:lo (never overflows 128 bits).
-constexpr uint64_t mac(uint64_t a, uint64_t b, uint64_t x, uint64_t y, uint64_t& hi) {
-    u128 p = (u128)a * b;
-    uint64_t lo = (uint64_t)p, h = (uint64_t)(p >> 64);
-    unsigned char c = 0;
-    lo = addc(lo, x, c);
-    h = addc(h, 0, c);
-    c = 0;
-    lo = addc(lo, y, c);
-    hi = addc(h, 0, c);
-    return lo;
-}
-
-// Keeps the compiler from moving limb selections into vector registers, which
-// costs more than it saves for six limbs.
-constexpr uint64_t scalar_reg(uint64_t v) {
-#if defined(__GNUC__)
-    if (!std::is_constant_evaluated()) __asm__("" : "+r"(v));
-#endif
-    return v;
-}
-
-// r = t - p if t >= p, else t; t < 2p.
-constexpr void reduce_once(uint64_t r[6], const uint64_t t[6]) {
-    uint64_t s[6];
-    unsigned char borrow = 0;
-#pragma GCC unroll 6
-    for (int i = 0; i < 6; i++) s[i] = subb(t[i], kP[i], borrow);
-    uint64_t keep = 0 - uint64_t(borrow);  // all ones when t < p
-#pragma GCC unroll 6
-    for (int i = 0; i < 6; i++) {
-        r[i] = scalar_reg((t[i] & keep) | (s[i] & ~keep));
-    }
-}
-
-// Montgomery product a·b·2^-384 mod p, fully reduced, for a < p and b < 2^384
-// (b is only read word by word), or for a, b < 2p. The top limb of p is below
-// 2^62, so the running sum stays below 3p and never needs a seventh limb, and
-// the result before the final subtraction is below 2p.
-constexpr void mont_mul_portable(uint64_t r[6], const uint64_t a[6], const uint64_t b[6]) {
-    uint64_t t[6] = {0, 0, 0, 0, 0, 0};
-#pragma GCC unroll 6
-    for (int i = 0; i < 6; i++) {
-        uint64_t carry = 0, carry2 = 0;
-        uint64_t lo = mac(a[0], b[i], t[0], 0, carry);
-        uint64_t m = lo * kPInv;
-        mac(m, kP[0], lo, 0, carry2);
-#pragma GCC unroll 5
-        for (int j = 1; j < 6; j++) {
-            uint64_t x = mac(a[j], b[i], t[j], carry, carry);
-            t[j - 1] = mac(m, kP[j], x, carry2, carry2);
-        }
-        t[5] = carry + carry2;
-    }
-    reduce_once(r, t);
-}
-
-constexpr void mont_mul(uint64_t r[6], const uint64_t a[6], const uint64_t b[6]) {
-#if defined(QUILLON_FP_MULX_ADX)
-    if (!std::is_constant_evaluated() && cpu_has_mulx_adx()) {
-        mont_mul_mulx_adx(r, a, b);
-        return;
-    }
-#endif
-    mont_mul_portable(r, a, b);
-}
-
-// Double-width product t = a·b (12 limbs), for lazy reduction.
-inline void mul_wide(uint64_t t[12], const uint64_t a[6], const uint64_t b[6]) {
-    uint64_t carry = 0;
-#pragma GCC unroll 6
-    for (int j = 0; j < 6; j++) t[j] = mac(a[0], b[j], 0, carry, carry);
-    t[6] = carry;
-#pragma GCC unroll 5
-    for (int i = 1; i < 6; i++) {
-        carry = 0;
-#pragma GCC unroll 6
-        for (int j = 0; j < 6; j++) t[i + j] = mac(a[i], b[j], t[i + j], carry, carry);
-        t[i + 6] = carry;
-    }
-}
-
-// Montgomery reduction r = t·2^-384 mod p for t < p·2^384.
-inline void redc(uint64_t r[6], uint64_t t[12]) {
-    unsigned char hi = 0;
-#pragma GCC unroll 6
-    for (int i = 0; i < 6; i++) {
-        uint64_t m = t[i] * kPInv;
-        uint64_t carry = 0;
-#pragma GCC unroll 6
-        for (int j = 0; j < 6; j++) t[i + j] = mac(m, kP[j], t[i + j], carry, carry);
-        unsigned char c = hi;
-        t[i + 6] = addc(t[i + 6], carry, c);
-        hi = c;
-    }
-    reduce_once(r, t + 6);
-}
-
-// Double-width t = a - b, plus p·2^384 when that is negative (a, b < p·2^384).
-inline void sub_wide(uint64_t t[12], const uint64_t a[12], const uint64_t b[12]) {
-    unsigned char borrow = 0;
-#pragma GCC unroll 12
-    for (int k = 0; k < 12; k++) t[k] = subb(a[k], b[k], borrow);
-    uint64_t mask = 0 - uint64_t(borrow);
-    unsigned char c = 0;
-#pragma GCC unroll 6
-    for (int k = 0; k < 6; k++) t[6 + k] = addc(t[6 + k], kP[k] & mask, c);
-}
-
-// Double-width t = a - b - c for a >= b + c.
-inline void sub2_wide(uint64_t t[12], const uint64_t a[12], const uint64_t b[12], const uint64_t c[12]) {
-    unsigned char borrow = 0;
-#pragma GCC unroll 12
-    for (int k = 0; k < 12; k++) t[k] = subb(a[k], b[k], borrow);
-    borrow = 0;
-#pragma GCC unroll 12
-    for (int k = 0; k < 12; k++) t[k] = subb(t[k], c[k], borrow);
-}
-
-// Sum of two values below p without reduction (below 2p < 2^382).
-inline void add_lazy(uint64_t r[6], const uint64_t a[6], const uint64_t b[6]) {
-    unsigned char c = 0;
-#pragma GCC unroll 6
-    for (int i = 0; i < 6; i++) r[i] = addc(a[i], b[i], c);
-}
-}  // namespace fp_detail
-
-constexpr Fp fp_zero() { return Fp{{0, 0, 0, 0, 0, 0}}; }
+constexpr Fp fp_zero();
 
 // Montgomery form of an integer given as six limbs below 2^384 (taken mod p).
-constexpr Fp fp_from_limbs(const uint64_t v[6]) {
-    Fp r{};
-    fp_detail::mont_mul(r.l, fp_detail::kR2, v);
-    return r;
-}
+constexpr Fp fp_from_limbs(const uint64_t v[6]);
 
 // Compile-time constant from a big-endian hex text of at most 96 digits.
-constexpr Fp fp_from_hex(const char* s) {
-    uint64_t v[6] = {0, 0, 0, 0, 0, 0};
-    for (; *s; s++) {
-        char c = *s;
-        uint64_t d = (c >= '0' && c <= '9') ? uint64_t(c - '0') : (c >= 'a' && c <= 'f') ? uint64_t(c - 'a' + 10) : uint64_t(c - 'A' + 10);
-        for (int i = 5; i > 0; i--) v[i] = (v[i] << 4) | (v[i - 1] >> 60);
-        v[0] = (v[0] << 4) | d;
-    }
-    return fp_from_limbs(v);
-}
+constexpr Fp fp_from_hex(const char* s);
 
-inline constexpr Fp kFpOne = fp_from_hex("1");
+// 48 big-endian bytes; Status::invalid_encoding (and r untouched) when the
+// number is >= p.
+Status fp_from_bytes(Fp& r, const uint8_t in[48]);
 
-inline Fp fp_mul(const Fp& a, const Fp& b) {
-    Fp r;
-    fp_detail::mont_mul(r.l, a.l, b.l);
-    return r;
-}
+// 48 big-endian bytes, taken mod p.
+Fp fp_from_bytes_mod(const uint8_t in[48]);
 
-inline Fp fp_sqr(const Fp& a) { return fp_mul(a, a); }
+// Any number of big-endian bytes, taken mod p.
+Fp fp_from_bytes_any(const uint8_t* in, size_t len);
 
-inline Fp fp_add(const Fp& a, const Fp& b) {
-    uint64_t t[6];
-    unsigned char carry = 0;
-#pragma GCC unroll 6
-    for (int i = 0; i < 6; i++) t[i] = fp_detail::addc(a.l[i], b.l[i], carry);
-    Fp r;
-    fp_detail::reduce_once(r.l, t);
-    return r;
-}
-
-inline Fp fp_sub(const Fp& a, const Fp& b) {
-    uint64_t t[6];
-    unsigned char borrow = 0;
-#pragma GCC unroll 6
-    for (int i = 0; i < 6; i++) t[i] = fp_detail::subb(a.l[i], b.l[i], borrow);
-    uint64_t mask = 0 - uint64_t(borrow);
-    unsigned char carry = 0;
-    Fp r;
-#pragma GCC unroll 6
-    for (int i = 0; i < 6; i++) r.l[i] = fp_detail::addc(t[i], fp_detail::scalar_reg(fp_detail::kP[i] & mask), carry);
-    return r;
-}
-
-// a/2
-inline Fp fp_half(const Fp& a) {
-    uint64_t mask = 0 - (a.l[0] & 1);
-    uint64_t t[6];
-    unsigned char carry = 0;
-#pragma GCC unroll 6
-    for (int i = 0; i < 6; i++) t[i] = fp_detail::addc(a.l[i], fp_detail::scalar_reg(fp_detail::kP[i] & mask), carry);
-    Fp r;
-#pragma GCC unroll 5
-    for (int i = 0; i < 5; i++) r.l[i] = (t[i] >> 1) | (t[i + 1] << 63);
-    r.l[5] = t[5] >> 1;
-    return r;
-}
-
-inline Fp fp_neg(const Fp& a) { return fp_sub(fp_zero(), a); }
-inline Fp fp_dbl(const Fp& a) { return fp_add(a, a); }
-
-// The comparisons below give 0/1 without a branch when used as values.
-inline bool fp_is_zero(const Fp& a) {
-    uint64_t acc = 0;
-#pragma GCC unroll 6
-    for (int i = 0; i < 6; i++) acc |= a.l[i];
-    return acc == 0;
-}
-
-inline bool fp_eq(const Fp& a, const Fp& b) {
-    uint64_t acc = 0;
-#pragma GCC unroll 6
-    for (int i = 0; i < 6; i++) acc |= a.l[i] ^ b.l[i];
-    return acc == 0;
-}
-
-// r = c ? a : r, without a branch on c (c is 0 or 1).
-inline void fp_cmov(Fp& r, const Fp& a, uint64_t c) {
-    uint64_t mask = 0 - c;
-#pragma GCC unroll 6
-    for (int i = 0; i < 6; i++) r.l[i] ^= (r.l[i] ^ a.l[i]) & mask;
-}
+// --- export ----------------------------------------------------------------------
 
 // The integer in [0, p) that a denotes, as limbs.
 void fp_to_limbs(uint64_t out[6], const Fp& a);
@@ -287,20 +51,24 @@ void fp_to_limbs(uint64_t out[6], const Fp& a);
 // 48 big-endian bytes of the normal form.
 void fp_to_bytes(uint8_t out[48], const Fp& a);
 
-// Reads 48 big-endian bytes; Status::invalid_encoding (and r untouched) when the
-// number is >= p.
-Status fp_from_bytes(Fp& r, const uint8_t in[48]);
-
-// Reads 48 big-endian bytes and takes the number mod p.
-Fp fp_from_bytes_mod(const uint8_t in[48]);
-
-// Any number of big-endian bytes, taken mod p.
-Fp fp_from_bytes_any(const uint8_t* in, size_t len);
-
 // The integer's lowest bit (of the normal form).
 int fp_parity(const Fp& a);
 
-// a^-1; 0 gives 0.
+// --- arithmetic --------------------------------------------------------------------
+
+inline Fp fp_add(const Fp& a, const Fp& b);
+inline Fp fp_sub(const Fp& a, const Fp& b);
+inline Fp fp_neg(const Fp& a);
+inline Fp fp_dbl(const Fp& a);
+// a/2
+inline Fp fp_half(const Fp& a);
+inline Fp fp_mul(const Fp& a, const Fp& b);
+inline Fp fp_sqr(const Fp& a);
+
+// a^e for an exponent given as limbs (least significant first), by 4-bit fixed windows.
+Fp fp_pow(const Fp& a, const uint64_t* e, size_t limbs);
+
+// a^-1 (as a^(p-2)); 0 gives 0.
 Fp fp_inv(const Fp& a);
 
 // a^((p+1)/4): the square root that is itself a square when a is a square.
@@ -315,7 +83,21 @@ bool fp_is_square(const Fp& a);
 Fp fp_inv_vartime(const Fp& a);
 bool fp_is_square_vartime(const Fp& a);
 
-// a^e for a public exponent given as limbs (least significant first).
-Fp fp_pow_vartime(const Fp& a, const uint64_t* e, size_t limbs);
+// --- comparison and selection ------------------------------------------------------
+
+// These give 0/1 without a branch when used as values.
+inline bool fp_is_zero(const Fp& a);
+inline bool fp_eq(const Fp& a, const Fp& b);
+
+// r = c ? a : r, without a branch on c (c is 0 or 1).
+inline void fp_cmov(Fp& r, const Fp& a, uint64_t c);
+
+}  // namespace quillon::crypto
+
+#include "crypto/fp_impl.h"
+
+namespace quillon::crypto {
+
+inline constexpr Fp kFpOne = fp_from_hex("1");
 
 }  // namespace quillon::crypto

@@ -2,7 +2,7 @@
 // An element is c0 + c1·w; as a polynomial in w (w^6 = ξ) with Fp2
 // coefficients it is c0.c0 + c1.c0·w + c0.c1·w^2 + c1.c1·w^3 + c0.c2·w^4 + c1.c2·w^5.
 //
-// The 576-byte encoding is the reference library's: twelve 48-byte big-endian
+// The 576-byte encoding is twelve 48-byte big-endian
 // normal-form numbers, the real and imaginary parts of the coefficients of
 // w^0, w^3, w^1, w^4, w^2, w^5 in that order. A zero component is written as
 // 48 zero bytes.

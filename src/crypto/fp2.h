@@ -77,8 +77,8 @@ Fp2 fp2_inv(const Fp2& a);
 // The same for public values (time depends on a).
 Fp2 fp2_inv_vartime(const Fp2& a);
 
-// Square root with the reference library's choice: the root whose real part
-// is a non-zero square of Fp (0 for a = 0). Fails (Status::no_square_root) when a is not
+// Square root, choosing the root whose real part is a non-zero square of Fp
+// (0 for a = 0). Fails (Status::no_square_root) when a is not
 // a square, and also when a's imaginary part is 0 and its real part is a
 // non-square of Fp, although a then has the roots ±sqrt(-a)·i. For public
 // values: the time depends on a.

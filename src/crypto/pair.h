@@ -1,6 +1,6 @@
 // The pairing of BLS12-381 and powers in its target group GT.
 //
-// pair(Q, P) is the reference library's pairing: the optimal ate Miller loop
+// pair(Q, P) is the optimal ate pairing: the Miller loop
 // over |u| (conjugated, as u < 0) followed by the final exponentiation to
 // 3·(p^12 - 1)/r, i.e. the cube of the textbook reduced pairing. It is bilinear
 // and non-degenerate; for the two generators its encoding starts 1250ebd8.
@@ -19,9 +19,9 @@ namespace quillon::crypto {
 // gives the identity of GT.
 Fp12 pair(const Ecp2& q, const Ecp& p);
 
-// The Miller loop alone, for finite affine points (Z = 1). Its scale is ours,
-// not the reference library's intermediate value; the two differ by factors
-// that the final exponentiation removes.
+// The Miller loop alone, for finite affine points (Z = 1). Its value is fixed
+// only up to factors that the final exponentiation removes: compare final_exp
+// of it, never the loop's value itself.
 Fp12 miller_loop(const Ecp2& q, const Ecp& p);
 
 // f^(3·(p^12 - 1)/r); 0 gives 0.

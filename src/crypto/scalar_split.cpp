@@ -1,10 +1,12 @@
 #include "crypto/scalar_split.h"
 
-#include "crypto/fp.h"
+#include "crypto/limbs.h"
 
 namespace quillon::crypto::detail {
 
 namespace {
+
+using limbs::u128;
 
 constexpr uint64_t kUAbs = 0xd201000000010000ULL;
 // r, least significant limb first
@@ -21,7 +23,7 @@ void reduce_mod_r(uint64_t out[4], const uint8_t* e, size_t len) {
         rem[0] = (rem[0] << 1) | bit;
         uint64_t d[5];
         unsigned char borrow = 0;
-        for (int k = 0; k < 5; k++) d[k] = fp_detail::subb(rem[k], k < 4 ? kR[k] : 0, borrow);
+        for (int k = 0; k < 5; k++) d[k] = limbs::subb(rem[k], k < 4 ? kR[k] : 0, borrow);
         uint64_t keep = 0 - uint64_t(borrow);  // rem < r
         for (int k = 0; k < 5; k++) rem[k] = (rem[k] & keep) | (d[k] & ~keep);
     }

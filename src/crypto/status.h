@@ -2,8 +2,8 @@
 // in_range) answer with bool; anything that can fail returns a Status, and on a Status other
 // than ok its outputs are left as the routine's header says (usually unchanged).
 //
-// The first four values keep the numbers callers have always seen: scripts log them (an
-// invalid point is reported as -2) and the reference vectors record them.
+// The first four values keep the numbers callers have always seen: the bindings log them (an
+// invalid point is reported as -2) and the test vectors record them.
 #pragma once
 
 namespace quillon::crypto {
@@ -20,7 +20,7 @@ enum class Status : int {
     not_invertible = -9,      // gcd(value, modulus) != 1
     too_long = -10,           // more input bytes than the number holds
     not_a_number = -11,       // a character other than '0'..'9' in decimal text
-    invalid_encoding = -12,   // bytes of the wrong length, a coordinate of p or more, a point off the curve
+    invalid_encoding = -12,   // a wrong length, a coordinate of p or more, a point off the curve
     no_square_root = -13,     // the value (for a point's x: x^3 + b) has no square root to return
 };
 

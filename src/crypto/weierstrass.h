@@ -1,14 +1,14 @@
 // Shared point arithmetic of G1 and G2 (internal): homogeneous projective
 // coordinates on y^2 = x^3 + b with the complete formulas of Renes, Costello
 // and Batina for a = 0. They are exact for every input on the curve (doubling,
-// P + (-P) and the point at infinity included), and produce the same
-// projective coordinates as the reference library, which scripts can read for
-// G2. The signed-window multiplication follows its schedule too.
+// P + (-P) and the point at infinity included). Scripts read the projective
+// coordinates of G2 points, so these formulas, their order of operations and
+// the schedule of the signed-window multiplication are part of the output:
+// any other would give other coordinates for the same point.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace quillon::crypto::detail {
 
@@ -110,6 +110,37 @@ struct ScalarBits {
     unsigned bit(size_t i) const { return i < 8 * len ? (be[len - 1 - i / 8] >> (i % 8)) & 1 : 0; }
 };
 
+// Bits of t = e + 1 (e even) or e + 2 (e odd), least significant first, read
+// straight from e: no copy of the secret is made. t is odd; above bit 0 it is
+// e plus the carry of adding 2 to an odd e, which reaches bit i exactly when
+// bits 1 .. i-1 of e are all ones. Nothing branches on e.
+struct OddSuccessorBits {
+    ScalarBits e;
+    uint64_t odd;   // e's lowest bit
+    uint64_t ones;  // the number of consecutive one bits of e from bit 1 up
+
+    OddSuccessorBits(const uint8_t* be, size_t len) : e{be, len}, odd(e.bit(0)), ones(0) {
+        uint64_t run = 1;
+        for (size_t i = 1; i < 8 * len; i++) {
+            run &= e.bit(i);
+            ones += run;
+        }
+    }
+
+    unsigned bit(size_t i) const {
+        if (i == 0) return 1u;
+        const uint64_t reaches = uint64_t(int64_t(i) - 2 - int64_t(ones)) >> 63;  // i - 1 <= ones
+        return e.bit(i) ^ unsigned(odd & reaches);
+    }
+
+    // The number of bits of t, for public e only (the time depends on it).
+    size_t length_vartime() const {
+        for (size_t i = 8 * e.len + 1; i > 0; i--)
+            if (bit(i)) return i + 1;
+        return 1;
+    }
+};
+
 // x^e in a group G (static dbl, add, neg, cmov on G::T) by signed 4-bit windows
 // over t = e + 1 (e even) or e + 2 (e odd), with a table of the odd powers
 // x, x^3, ..., x^15 and the correction x^-1 or x^-2 at the end. `digits`
@@ -118,18 +149,9 @@ struct ScalarBits {
 template <class G>
 typename G::T signed_window_pow(const typename G::T& p, const uint8_t* e, size_t len, size_t digits) {
     using T = typename G::T;
-    // Bits of t = e + 1 + (e odd), least significant first.
-    const ScalarBits eb{e, len};
     const unsigned odd = len ? (e[len - 1] & 1u) : 0u;
-    std::vector<uint8_t> tb(8 * len + 2);
-    unsigned carry = 0;
-    for (size_t i = 0; i < tb.size(); i++) {
-        unsigned add = (i == 0) ? 1u - odd : (i == 1 ? odd : 0u);
-        unsigned s = eb.bit(i) + add + carry;
-        tb[i] = uint8_t(s & 1u);
-        carry = s >> 1;
-    }
-    auto tbit = [&](size_t i) -> unsigned { return i < tb.size() ? tb[i] : 0u; };
+    const OddSuccessorBits t{e, len};
+    auto tbit = [&](size_t i) -> unsigned { return t.bit(i); };
     // Digit k below the top is 2m - 15 with m = bits 4k+1..4k+4 of t; the top
     // digit is 2·(t >> (4·digits + 1)) + 1.
     auto nibble = [&](size_t b) -> unsigned {

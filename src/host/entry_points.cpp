@@ -129,22 +129,24 @@ int run(Kind kind, const char *entry, const char *script, const char *conf, cons
 
 }  // namespace
 
-extern "C" int quillscript_exec(char *script, char *conf, char *keys, char *data) {
+extern "C" int quillscript_exec(const char *script, const char *conf, const char *keys, const char *data) {
     return run(Kind::Quillscript, "quillscript_exec", script, conf, keys, data, nullptr);
 }
 
-extern "C" int quillon_exec(char *script, char *conf, char *keys, char *data) {
+extern "C" int quillon_exec(const char *script, const char *conf, const char *keys, const char *data) {
     return run(Kind::Lua, "quillon_exec", script, conf, keys, data, nullptr);
 }
 
-extern "C" int quillscript_exec_tobuf(char *script, char *conf, char *keys, char *data, char *stdout_buf,
-                                      size_t stdout_len, char *stderr_buf, size_t stderr_len) {
+extern "C" int quillscript_exec_tobuf(const char *script, const char *conf, const char *keys, const char *data,
+                                      char *stdout_buf, size_t stdout_len, char *stderr_buf, size_t stderr_len) {
     Buffers b{stdout_buf, stdout_len, stderr_buf, stderr_len};
     return run(Kind::Quillscript, "quillscript_exec", script, conf, keys, data, &b);
 }
 
-extern "C" int quillon_exec_tobuf(char *script, char *conf, char *keys, char *data, char *stdout_buf,
-                                  size_t stdout_len, char *stderr_buf, size_t stderr_len) {
+extern "C" int quillon_exec_tobuf(const char *script, const char *conf, const char *keys, const char *data,
+                                  char *stdout_buf, size_t stdout_len, char *stderr_buf, size_t stderr_len) {
     Buffers b{stdout_buf, stdout_len, stderr_buf, stderr_len};
     return run(Kind::Lua, "quillon_exec", script, conf, keys, data, &b);
 }
+
+extern "C" const char *quillon_version(void) { return QUILLON_VERSION; }

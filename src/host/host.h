@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/log.h"
 #include "quillon.h"
 
 // The interpreter is built as C++, so its headers are included as they are.

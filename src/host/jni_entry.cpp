@@ -110,7 +110,7 @@ bool has_zero_character(const std::string &text, const char *what) {
     return true;
 }
 
-using Entry = int (*)(char *, char *, char *, char *, char *, size_t, char *, size_t);
+using Entry = int (*)(const char *, const char *, const char *, const char *, char *, size_t, char *, size_t);
 
 jstring run(JNIEnv *env, Entry entry, jstring script, jstring conf, jstring keys, jstring data) {
     std::string s = utf8_of(env, script), c = utf8_of(env, conf), k = utf8_of(env, keys), d = utf8_of(env, data);

@@ -277,9 +277,13 @@ extern "C" quill_context *quill_init(const char *conf, const char *keys, const c
         error(L, "%s: %s\n    %s", "quill_init", startup_failure(status), error_text(L));
         return abandon(ctx);
     }
-    lua_gc(L, LUA_GCCOLLECT, 0);
-    lua_gc(L, LUA_GCCOLLECT, 0);
-    act(L, "Memory in use: %u KB", static_cast<unsigned>(lua_gc(L, LUA_GCCOUNT, 0)));
+    // The two collections make the logged figure exact; where the line is not shown they
+    // would only cost every run their time.
+    if (ctx->debuglevel >= 2) {
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        act(L, "Memory in use: %u KB", static_cast<unsigned>(lua_gc(L, LUA_GCCOUNT, 0)));
+    }
 
     if (protect(L, set_rngseed, ctx) != LUA_OK) {
         error(L, "%s: %s\n    %s", "quill_init", startup_failure(LUA_ERRMEM), error_text(L));

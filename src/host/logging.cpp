@@ -127,19 +127,30 @@ void log_entry(Priority p, const char *tag, const char *fmt, va_list ap) {
 
 using quillon::host::Priority;
 
-#define QUILL_LEVELED(name, prio, threshold)                        \
-    extern "C" void name(lua_State *, const char *fmt, ...) {       \
-        if ((threshold) > 0 && verbosity_at_least(threshold) == 0) return; \
-        va_list ap;                                                 \
-        va_start(ap, fmt);                                          \
-        quillon::host::log_entry(prio, "QUILL", fmt, ap);           \
-        va_end(ap);                                                 \
-    }
-
 static int verbosity_at_least(int threshold) {
     int level = QUILL_CONTEXT ? QUILL_CONTEXT->debuglevel : 2;
     return level >= threshold;
 }
+
+// Each leveled function twice: exported with the prefix, and under its short name for the
+// library's own code (C++ linkage, never exported, so it cannot capture a host's error(3)).
+#define QUILL_LEVELED(name, prio, threshold)                               \
+    static void name##_va(const char *fmt, va_list ap) {                   \
+        if ((threshold) > 0 && verbosity_at_least(threshold) == 0) return; \
+        quillon::host::log_entry(prio, "QUILL", fmt, ap);                  \
+    }                                                                      \
+    extern "C" void quill_##name(lua_State *, const char *fmt, ...) {      \
+        va_list ap;                                                        \
+        va_start(ap, fmt);                                                 \
+        name##_va(fmt, ap);                                                \
+        va_end(ap);                                                        \
+    }                                                                      \
+    void name(lua_State *, const char *fmt, ...) {                         \
+        va_list ap;                                                        \
+        va_start(ap, fmt);                                                 \
+        name##_va(fmt, ap);                                                \
+        va_end(ap);                                                        \
+    }
 
 QUILL_LEVELED(error, Priority::Error, 0)
 QUILL_LEVELED(warning, Priority::Warn, 1)

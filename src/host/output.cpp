@@ -181,7 +181,7 @@ int print_to(lua_State *L, Channel channel) {
 }
 
 int log_to(lua_State *L, Level level) {
-    if (!QUILL_CONTEXT) return lerror(L, "NULL variable in %s", "lua_print_stderr_tobuf");
+    if (!QUILL_CONTEXT) lerror(L, "NULL variable in %s", "lua_print_stderr_tobuf");
     lua_getglobal(L, "tostring");
     log_texts(L, level);
     return 0;

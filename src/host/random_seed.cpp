@@ -12,7 +12,7 @@
 
 using quillon::crypto::Csprng;
 
-extern "C" int randombytes(void *dst, uint64_t n) {
+extern "C" int quill_randombytes(void *dst, uint64_t n) {
     constexpr uint64_t kMaxRequest = 33554431;  // 2^25 - 1, getrandom's limit for one call
     auto *p = static_cast<uint8_t *>(dst);
     while (n > 0) {
@@ -43,7 +43,7 @@ void *rng_alloc(quill_context *ctx) {
     if (ctx->random_external) {
         act(nullptr, "Random seed is external, deterministic execution");
     } else {
-        if (randombytes(ctx->random_seed, 60) != 0) {
+        if (quill_randombytes(ctx->random_seed, 60) != 0) {
             error(nullptr, "%s: cannot read the system's entropy source: %s", "rng_alloc",
                   std::strerror(errno));
             std::memset(ctx->random_seed, 0, sizeof ctx->random_seed);

@@ -1,8 +1,9 @@
 // What every value-type binding needs, and no more: the interpreter's C API, the log
-// functions and lerror, and class registration (quill_add_class), all from the public header;
+// functions (under their short names) and lerror, and class registration (quill_add_class);
 // and the run's step budget, for native work whose length a script chooses.
 #pragma once
 
+#include "host/log.h"
 #include "quillon.h"
 
 // The interpreter is built as C++, so its headers are included as they are.

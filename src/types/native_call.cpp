@@ -16,7 +16,8 @@ namespace {
 constexpr unsigned short kMark = 1u << 15;
 
 static_assert(std::string_view(LUA_RELEASE) == "Lua 5.3.6", "call records checked against Lua 5.3.6 only");
-static_assert(sizeof(CallInfo::callstatus) == 2 && CIST_FIN < kMark, "the mark must not clash with the interpreter's own");
+static_assert(sizeof(CallInfo::callstatus) == 2 && CIST_FIN < kMark,
+              "the mark must not clash with the interpreter's own");
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+/* A host written against the short names of the log functions. */
+#define QUILLON_SHORT_NAMES
 #include "quillon.h"
 
 static int failures = 0;
@@ -32,6 +34,12 @@ int main(void) {
     snprintf(want, sizeof want, "%u,%u\n", runtime_random256[0], runtime_random256[255]);
     expect(rc == 0 && strcmp(out, want) == 0, "runtime_random256 is the run's table");
 
-    printf("%d passed, %d failed\n", 6 - failures, failures);
+    expect(strcmp(quillon_version(), QUILLON_VERSION) == 0 && QUILLON_VERSION_MAJOR == 2, "the version");
+    ctx = quill_init("verbose=0", NULL, NULL);
+    notice(NULL, "a short name");
+    error(NULL, "another one");
+    quill_teardown(ctx);
+
+    printf("%d passed, %d failed\n", 7 - failures, failures);
     return failures ? 1 : 0;
 }

@@ -98,6 +98,19 @@ def test_a_lua_error_is_the_final_error_line():
     assert "the reason" in result.error
 
 
+def test_a_large_output_arrives_whole_and_one_too_large_fails():
+    big = quillon.run_lua("print(string.rep('x', 5000000))", verbose=0)
+    assert big.text == "x" * 5_000_000 + "\n"
+    too_big = quillon.run_lua("print(string.rep('x', 17000000))", verbose=0, check=False)
+    assert (too_big.exit_code, too_big.text) == (1, "")
+
+
+@needs_log
+def test_an_output_too_large_names_the_buffer():
+    too_big = quillon.run_lua("print(string.rep('x', 17000000))", verbose=0, check=False)
+    assert "does not fit in the output buffer" in too_big.error
+
+
 def test_contract_error_survives_pickling():
     with pytest.raises(quillon.ContractError) as raised:
         quillon.run_lua("error('x')")

@@ -35,6 +35,7 @@ local QUILL = {
   OK = true,
   guarded = {},
   collect_above = 0,
+  shapes = {},
 }
 
 -- Registration ---------------------------------------------------------------
@@ -508,12 +509,30 @@ local function arguments(line)
   return args
 end
 
+-- The key of a line, made once per section and shape of line (its words with
+-- the arguments collapsed): normalising reads nothing else, and contracts
+-- repeat their shapes with other names.
+local function key_of(Z, line, to)
+  local shape = gsub(line, "'[^']*'", "''")
+  local keys = Z.shapes[to]
+  if not keys then
+    keys = {}
+    Z.shapes[to] = keys
+  end
+  local key = keys[shape]
+  if key == nil then
+    key = QUILL.normalize(line, to)
+    keys[shape] = key
+  end
+  return key
+end
+
 local function onstatement(_, _, from, to, ctx)
   local Z, line = ctx.Z, ctx.msg
   if DEBUG >= 3 then xxx("Quillscript parser from: " .. from .. " to: " .. to, 3) end
   local names = REGISTRY[to]
   local registry, section = Z[names[1]], names[2]
-  local key = QUILL.normalize(line, to)
+  local key = key_of(Z, line, to)
   local pattern = lookup(registry, key)
   if pattern == nil then
     if CONF.parser.strict_match then
@@ -645,6 +664,7 @@ function QUILL:begin()
   self.noticed = nil
   IN, KIN, TMP, ACK, OUT, WHO = {}, {}, {}, {}, {}, nil
   self.guarded = guard_memory()
+  self.shapes = {}
   collectgarbage("collect")
   self.collect_above = collectgarbage("count") * HEAP_GROWTH
   self.machine = new_machine()

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "crypto/big.h"
-#include "crypto/big_limbs.h"
+#include "crypto/limbs.h"
 #include "crypto/big_modular.h"
 #include "crypto/big_random.h"
 #include "crypto/csprng.h"

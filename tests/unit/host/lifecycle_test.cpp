@@ -31,12 +31,12 @@ std::string seed_bytes() {
 
 char *text(const std::string &s) { return const_cast<char *>(s.c_str()); }
 
-using Entry = int (*)(char *, char *, char *, char *);
-int tobuf_lua(char *s, char *c, char *k, char *d) {
+using Entry = int (*)(const char *, const char *, const char *, const char *);
+int tobuf_lua(const char *s, const char *c, const char *k, const char *d) {
     char out[64];
     return quillon_exec_tobuf(s, c, k, d, out, sizeof out, nullptr, 0);
 }
-int tobuf_qs(char *s, char *c, char *k, char *d) {
+int tobuf_qs(const char *s, const char *c, const char *k, const char *d) {
     char out[64];
     return quillscript_exec_tobuf(s, c, k, d, out, sizeof out, nullptr, 0);
 }

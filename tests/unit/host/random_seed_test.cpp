@@ -8,11 +8,11 @@
 namespace {
 
 TEST(Randombytes, FillsAnyLength) {
-    EXPECT_EQ(randombytes(nullptr, 0), 0);
+    EXPECT_EQ(quill_randombytes(nullptr, 0), 0);
     for (size_t n : {size_t{1}, size_t{60}, size_t{33554431} + 5}) {
         std::vector<uint8_t> a(n, 0), b(n, 0);
-        ASSERT_EQ(randombytes(a.data(), n), 0);
-        ASSERT_EQ(randombytes(b.data(), n), 0);
+        ASSERT_EQ(quill_randombytes(a.data(), n), 0);
+        ASSERT_EQ(quill_randombytes(b.data(), n), 0);
         if (n >= 60) {
             EXPECT_NE(a, b);
         }

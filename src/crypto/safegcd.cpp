@@ -1,4 +1,5 @@
-// Constant-time modular inversion by Bernstein and Yang's divsteps ("Fast constant-time
+// The curve library's one constant-time modular inversion (limbs::ct_invert, used by big
+// numbers and secp256k1 scalars alike), by Bernstein and Yang's divsteps ("Fast constant-time
 // gcd computation and modular inversion", 2019), in batches of 62 steps on the low
 // words, with the numbers held as signed 62-bit limbs.
 //
@@ -7,7 +8,7 @@
 // (1 + delta, f, (g + f) / 2) when g is odd, and to (1 + delta, f, g / 2) otherwise.
 // After floor((49 k + 80) / 17) steps, k the bit length of p, g is 0 and f is
 // +-gcd(x, p) (the paper's Theorem 11.2), so d or -d is the inverse when the gcd is 1.
-#include "big_limbs.h"
+#include "limbs.h"
 
 namespace quillon::crypto::limbs {
 

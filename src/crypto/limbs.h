@@ -1,14 +1,63 @@
-// Limb-array helpers shared by the big-number files. Internal to the curve library.
-// Arrays are little-endian 64-bit limbs; lengths are limb counts.
+// Limb arithmetic shared by the curve library (internal): the carry primitives of the field
+// code and the array helpers of the big numbers and scalars. Arrays are little-endian 64-bit
+// limbs; lengths are limb counts. Helpers that take no length (addc, subb, mac) work on one
+// limb and are constexpr, so field constants can be computed at compile time.
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "status.h"
+
+#if defined(__x86_64__)
+#include <x86intrin.h>
+#endif
 
 namespace quillon::crypto::limbs {
 
 using u128 = unsigned __int128;
+
+// a + b + c with the carry out in c. On x86-64 the carry intrinsics give the compiler's best
+// add-with-carry chains; GCC does poorly with 128-bit sums.
+constexpr uint64_t addc(uint64_t a, uint64_t b, unsigned char& c) {
+#if defined(__x86_64__)
+    if (!std::is_constant_evaluated()) {
+        unsigned long long r;
+        c = _addcarry_u64(c, a, b, &r);
+        return r;
+    }
+#endif
+    u128 s = (u128)a + b + c;
+    c = (unsigned char)(s >> 64);
+    return (uint64_t)s;
+}
+
+// a - b - c with the borrow out in c.
+constexpr uint64_t subb(uint64_t a, uint64_t b, unsigned char& c) {
+#if defined(__x86_64__)
+    if (!std::is_constant_evaluated()) {
+        unsigned long long r;
+        c = _subborrow_u64(c, a, b, &r);
+        return r;
+    }
+#endif
+    u128 d = (u128)a - b - c;
+    c = (unsigned char)((d >> 64) & 1);
+    return (uint64_t)d;
+}
+
+// a·b + x + y as hi:lo (never overflows 128 bits).
+constexpr uint64_t mac(uint64_t a, uint64_t b, uint64_t x, uint64_t y, uint64_t& hi) {
+    u128 p = (u128)a * b;
+    uint64_t lo = (uint64_t)p, h = (uint64_t)(p >> 64);
+    unsigned char c = 0;
+    lo = addc(lo, x, c);
+    h = addc(h, 0, c);
+    c = 0;
+    lo = addc(lo, y, c);
+    hi = addc(h, 0, c);
+    return lo;
+}
 
 // Number of limbs up to and including the highest non-zero one (0 for zero).
 inline int used(const uint64_t* a, int n) {
@@ -107,9 +156,10 @@ inline void shr_bits(uint64_t* r, const uint64_t* a, int an, int shift) {
 // xbits <= 812.
 void ct_mod(const uint64_t* x, int xbits, const uint64_t* m, int n, uint64_t* r);
 
-// out = x^-1 mod p for an odd p (n limbs, p[n - 1] != 0, n <= 7) and x < p; returns
-// Status::not_invertible, with out meaningless, when gcd(x, p) != 1. Constant time with respect to x:
-// the steps and memory touched depend only on the bit length of p.
+// out = x^-1 mod p for an odd p (n limbs, p[n - 1] != 0, n <= 7) and x < p, by the divsteps
+// of safegcd.cpp. Status::not_invertible when gcd(x, p) != 1; out is then meaningless, except
+// that x = 0 gives out = 0. Constant time with respect to x: the steps and memory touched
+// depend only on the bit length of p. Big numbers and secp256k1 scalars both invert here.
 Status ct_invert(const uint64_t* x, const uint64_t* p, int n, uint64_t* out);
 
 // Floor division of u (m limbs) by v (n limbs, v[n - 1] != 0): q, when not null, gets
