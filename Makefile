@@ -5,6 +5,11 @@ BUILD     ?= build
 SAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
+WASM_BUILD ?= build-wasm
+# Emscripten under a Node.js that Debian did not build: Debian's acorn for the optimiser, and
+# an emulator without Node 20's fetch (the emitted loader would try it on a local .wasm).
+WASM_ENV  := NODE_PATH=/usr/share/nodejs
+WASM_NODE := node;--no-experimental-fetch
 JOBS      ?= $(shell nproc)
 PREFIX    ?= /usr/local
 CMAKE_FLAGS ?=
@@ -27,6 +32,10 @@ $(SAN_BUILD)/build.ninja:
 
 $(TSAN_BUILD)/build.ninja:
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_TSAN=ON -DQUILLON_BENCH=OFF -DQUILLON_JAVA=OFF $(CMAKE_FLAGS)
+
+$(WASM_BUILD)/build.ninja:
+	$(WASM_ENV) emcmake cmake -S . -B $(WASM_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DQUILLON_TESTS=OFF "-DCMAKE_CROSSCOMPILING_EMULATOR=$(WASM_NODE)" $(CMAKE_FLAGS)
 
 build: $(BUILD)/build.ninja
 	@grep -q '^QUILLON_WERROR:BOOL=ON$$' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DQUILLON_WERROR=ON
@@ -59,12 +68,27 @@ test: check check-asan check-tsan
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
 	@echo "== whole process"; scripts/time-cli $(BUILD)/cli/quillon
+	@echo "== peak memory"; bench/octet_appends_memory.sh $(BUILD)/cli/quillon; bench/examples_peak_memory.sh $(BUILD)/cli/quillon
 	@echo "== python"; QUILLON_LIBRARY=$(BUILD)/src/libquillon.so PYTHONPATH=python $(PYTHON) bench/python_throughput.py
 
 fuzz:
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_CXX_COMPILER=clang++ -DQUILLON_FUZZ=ON -DQUILLON_SANITIZE=ON -DQUILLON_BENCH=OFF -DQUILLON_JAVA=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# The library in wasm (needs scripts/setup-wasm): build-wasm/js/quillon_core.{mjs,wasm} for the
+# npm package in js/, and the command build-wasm/cli/quillon.js for Node.
+wasm: $(WASM_BUILD)/build.ninja
+	$(WASM_ENV) cmake --build $(WASM_BUILD) -j $(JOBS)
+
+# The package's own tests under Node.
+test-wasm: wasm
+	QUILLON_JS_PACKAGE=$(CURDIR)/$(WASM_BUILD)/js/package node --test js/test/
+
+# The wasm build in Node beside mcl-wasm and @noble/curves (installed by scripts/setup-wasm).
+bench-wasm: wasm
+	@ls -l $(WASM_BUILD)/js/quillon_core.wasm
+	QUILLON_JS_PACKAGE=$(CURDIR)/$(WASM_BUILD)/js/package node bench/wasm/compare.mjs
 
 install: build
 	cmake --install $(BUILD)
@@ -77,4 +101,4 @@ install-python:
 	rm -rf python/build python/quillon.egg-info
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WASM_BUILD)

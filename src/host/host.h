@@ -30,9 +30,9 @@ struct LogBuffer {
     size_t pos = 0;
     bool full = false;
 };
-// Sends this thread's log lines into `sink` (nullptr: back to standard error). The caller
-// keeps the buffer alive until it sets another sink.
-void set_log_buffer(LogBuffer *sink);
+// Sends this thread's log lines into `sink` (nullptr: back to standard error) and returns the
+// sink it replaces, for the caller to put back. The caller keeps the buffer alive meanwhile.
+LogBuffer *set_log_buffer(LogBuffer *sink);
 
 // ---- Configuration (config.cpp) ----
 enum class PrintFamily { Sys, Stb, Mutt };

@@ -91,9 +91,11 @@ void write_prefixed(const char *tag, char letter, const char *text, size_t len) 
 
 }  // namespace
 
-void set_log_buffer(LogBuffer *sink) {
+LogBuffer *set_log_buffer(LogBuffer *sink) {
     if (sink && sink->buf && sink->len) sink->buf[sink->pos] = '\0';
+    LogBuffer *previous = t_log_buffer;
     t_log_buffer = sink;
+    return previous;
 }
 
 // Formatted in full first, so that an entry is written with one call and never interleaved.
