@@ -22,13 +22,31 @@ PYTHON_PREFIX ?=
 
 all: build
 
+# What make hands to the configuration of each build folder. A folder is configured again
+# whenever it differs from the last call's, so PREFIX and CMAKE_FLAGS take effect every time,
+# not only at the first configure. (A -D flag left out later keeps its cached value: remove
+# the folder, or give the flag its new value.)
+SETTINGS     = PREFIX=$(PREFIX) CMAKE_FLAGS=$(CMAKE_FLAGS)
+SAN_SETTINGS = CMAKE_FLAGS=$(CMAKE_FLAGS)
+
+.PHONY: FORCE
+$(BUILD)/make-settings: FORCE
+	@mkdir -p $(BUILD)
+	@echo '$(SETTINGS)' | cmp -s - $@ || echo '$(SETTINGS)' > $@
+
+$(SAN_BUILD)/make-settings: FORCE
+	@mkdir -p $(SAN_BUILD)
+	@echo '$(SAN_SETTINGS)' | cmp -s - $@ || echo '$(SAN_SETTINGS)' > $@
+
 # The normal build treats warnings as errors (CI runs it); a build folder configured before
 # that is switched over on its next build.
-$(BUILD)/build.ninja:
+$(BUILD)/build.ninja: $(BUILD)/make-settings
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DQUILLON_WERROR=ON $(CMAKE_FLAGS)
+	@touch $@
 
-$(SAN_BUILD)/build.ninja:
+$(SAN_BUILD)/build.ninja: $(SAN_BUILD)/make-settings
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON -DQUILLON_BENCH=OFF $(CMAKE_FLAGS)
+	@touch $@
 
 $(TSAN_BUILD)/build.ninja:
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_TSAN=ON -DQUILLON_BENCH=OFF -DQUILLON_JAVA=OFF $(CMAKE_FLAGS)
@@ -90,8 +108,9 @@ bench-wasm: wasm
 	@ls -l $(WASM_BUILD)/js/quillon_core.wasm
 	QUILLON_JS_PACKAGE=$(CURDIR)/$(WASM_BUILD)/js/package node bench/wasm/compare.mjs
 
+# Release binaries are installed stripped of their debug information.
 install: build
-	cmake --install $(BUILD)
+	cmake --install $(BUILD) --strip
 	$(if $(PYTHON_PREFIX),$(MAKE) install-python)
 
 install-python:

@@ -107,3 +107,15 @@ target_compile_definitions(lua53 PUBLIC LUA_32BITS LUA_COMPAT_5_2 PRIVATE LUA_US
 target_compile_options(lua53 PRIVATE -w)
 target_include_directories(lua53 SYSTEM PUBLIC "${LUA_DIR}/src")
 target_link_libraries(lua53 PUBLIC m)
+
+# The licence notice of the interpreter we embed, taken from its own source, for the install.
+file(READ "${LUA_DIR}/src/lua.h" _lua_h)
+string(REGEX MATCH "\\* Copyright \\(C\\) 1994[^\n]*\n(\\*[^\n]*\n)*" _lua_notice "${_lua_h}")
+if(NOT _lua_notice)
+  message(FATAL_ERROR "no licence notice found in ${LUA_DIR}/src/lua.h")
+endif()
+string(REGEX REPLACE "\n\\*\\*\\*+\n$" "\n" _lua_notice "${_lua_notice}")
+string(REGEX REPLACE "(^|\n)\\* ?" "\\1" _lua_notice "${_lua_notice}")
+set(QUILLON_LUA_NOTICE "${CMAKE_BINARY_DIR}/LICENSE.lua")
+file(CONFIGURE OUTPUT "${QUILLON_LUA_NOTICE}"
+     CONTENT "Quillon embeds Lua 5.3.6 (https://www.lua.org), under this licence:\n\n${_lua_notice}")
