@@ -17,7 +17,7 @@ struct DecodeTable {
         for (int i = 0; i < 256; i++) value[i] = OTHER;
         for (int i = 1; i <= 32; i++) value[i] = BLANK;
         for (int i = 0; i < 64; i++) value[static_cast<unsigned char>(ALPHABET[i])] = static_cast<int8_t>(i);
-        value['='] = PAD;
+        value[static_cast<unsigned char>('=')] = PAD;
     }
 };
 constexpr DecodeTable B64;

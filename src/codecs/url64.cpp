@@ -13,7 +13,7 @@ struct DecodeTable {
     constexpr DecodeTable() : value() {
         for (int i = 0; i < 256; i++) value[i] = INVALID;
         for (int i = 0; i < 64; i++) value[static_cast<unsigned char>(ALPHABET[i])] = static_cast<uint8_t>(i);
-        value['/'] = 63;
+        value[static_cast<unsigned char>('/')] = 63;
     }
 };
 constexpr DecodeTable U64;

@@ -79,17 +79,18 @@ public:
         if (!buffers || !buffers->err || !buffers->err_len) return;
         sink_.buf = buffers->err;
         sink_.len = buffers->err_len;
-        quillon::host::set_log_buffer(&sink_);
+        previous_ = quillon::host::set_log_buffer(&sink_);
         active_ = true;
     }
     ~LogCapture() {
-        if (active_) quillon::host::set_log_buffer(nullptr);
+        if (active_) quillon::host::set_log_buffer(previous_);
     }
     LogCapture(const LogCapture &) = delete;
     LogCapture &operator=(const LogCapture &) = delete;
 
 private:
     quillon::host::LogBuffer sink_;
+    quillon::host::LogBuffer *previous_ = nullptr;
     bool active_ = false;
 };
 

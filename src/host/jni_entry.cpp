@@ -1,5 +1,6 @@
 // The Java entry: native methods of org.quillon.Quillon. Each call runs one script through
-// the buffered entry points and returns the output text.
+// the buffered entry points, in output and log areas of its own (nothing is shared between
+// calls), and returns the output text, or a Quillon.Result with the exit code and the log.
 //
 // Texts cross as standard UTF-8, converted here from and to Java's UTF-16: the JNI's own
 // "modified UTF-8" would hand scripts characters outside the BMP as surrogate pairs (so a
@@ -9,6 +10,7 @@
 #include <jni.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,9 +19,6 @@
 namespace {
 
 constexpr size_t kArea = 1024000;
-// Allocated once for the life of the process; one run at a time.
-char g_output[kArea];
-char g_errors[kArea];
 
 void put_utf8(std::string &out, uint32_t cp) {
     if (cp < 0x80) {
@@ -101,18 +100,56 @@ bool has_zero_character(const std::string &text, const char *what) {
 
 using Entry = int (*)(const char *, const char *, const char *, const char *, char *, size_t, char *, size_t);
 
-jstring run(JNIEnv *env, Entry entry, jstring script, jstring conf, jstring keys, jstring data) {
+struct Outcome {
+    int code = 1;
+    std::unique_ptr<char[]> output{new char[kArea]};
+    std::unique_ptr<char[]> log{new char[kArea]};
+};
+
+// One run in areas of its own. A text holding U+0000 is refused before the run, and told in
+// the log like the run's own lines.
+Outcome execute(JNIEnv *env, Entry entry, jstring script, jstring conf, jstring keys, jstring data) {
+    Outcome o;
+    o.output[0] = '\0';
+    o.log[0] = '\0';
     std::string s = utf8_of(env, script), c = utf8_of(env, conf), k = utf8_of(env, keys), d = utf8_of(env, data);
-    g_output[0] = '\0';
-    g_errors[0] = '\0';
-    if (has_zero_character(s, "script") || has_zero_character(c, "configuration") ||
-        has_zero_character(k, "KEYS") || has_zero_character(d, "DATA"))
-        return env->NewStringUTF("");
+    quillon::host::LogBuffer refusal{o.log.get(), kArea};
+    quillon::host::LogBuffer *previous = quillon::host::set_log_buffer(&refusal);
+    bool refused = has_zero_character(s, "script") || has_zero_character(c, "configuration") ||
+                   has_zero_character(k, "KEYS") || has_zero_character(d, "DATA");
+    quillon::host::set_log_buffer(previous);
+    if (refused) return o;
+    o.code = entry(s.data(), c.data(), k.data(), d.data(), o.output.get(), kArea, o.log.get(), kArea);
     // A failed run returns an empty text, never part of a result.
-    if (entry(s.data(), c.data(), k.data(), d.data(), g_output, kArea, g_errors, kArea) != 0) g_output[0] = '\0';
-    if (g_errors[0]) std::fprintf(stderr, "Quillon/stderr[W] %s\n", g_errors);
-    std::vector<jchar> text = utf16_of(g_output);
+    if (o.code != 0) o.output[0] = '\0';
+    return o;
+}
+
+jstring java_string(JNIEnv *env, const char *utf8) {
+    std::vector<jchar> text = utf16_of(utf8);
     return env->NewString(text.data(), static_cast<jsize>(text.size()));
+}
+
+// The specified entry: the output text alone; the log goes to standard error in one entry.
+jstring run(JNIEnv *env, Entry entry, jstring script, jstring conf, jstring keys, jstring data) {
+    Outcome o = execute(env, entry, script, conf, keys, data);
+    if (o.log[0]) std::fprintf(stderr, "Quillon/stderr[W] %s\n", o.log.get());
+    return java_string(env, o.output.get());
+}
+
+// A Quillon.Result(exitCode, output, log); null with a Java exception pending if the JVM
+// could not make one.
+jobject run_result(JNIEnv *env, Entry entry, jstring script, jstring conf, jstring keys, jstring data) {
+    Outcome o = execute(env, entry, script, conf, keys, data);
+    jclass result = env->FindClass("org/quillon/Quillon$Result");
+    if (!result) return nullptr;
+    jmethodID make = env->GetMethodID(result, "<init>", "(ILjava/lang/String;Ljava/lang/String;)V");
+    if (!make) return nullptr;
+    jstring output = java_string(env, o.output.get());
+    if (!output) return nullptr;
+    jstring log = java_string(env, o.log.get());
+    if (!log) return nullptr;
+    return env->NewObject(result, make, static_cast<jint>(o.code), output, log);
 }
 
 }  // namespace
@@ -125,6 +162,12 @@ extern "C" JNIEXPORT jstring JNICALL Java_org_quillon_Quillon_quillon(JNIEnv *en
 extern "C" JNIEXPORT jstring JNICALL Java_org_quillon_Quillon_quillonLua(JNIEnv *env, jclass, jstring script,
                                                                          jstring conf, jstring keys, jstring data) {
     return run(env, quillon_exec_tobuf, script, conf, keys, data);
+}
+
+extern "C" JNIEXPORT jobject JNICALL Java_org_quillon_Quillon_execute(JNIEnv *env, jclass, jboolean lua,
+                                                                      jstring script, jstring conf, jstring keys,
+                                                                      jstring data) {
+    return run_result(env, lua ? quillon_exec_tobuf : quillscript_exec_tobuf, script, conf, keys, data);
 }
 
 #endif

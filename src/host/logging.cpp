@@ -11,8 +11,9 @@
 #include "host/host.h"
 
 extern "C" {
-quill_context *QUILL_CONTEXT = nullptr;
-int EXITCODE = 1;
+// Per thread: each thread's run has its own (see quillon.h).
+QUILLON_THREAD_LOCAL quill_context *QUILL_CONTEXT = nullptr;
+QUILLON_THREAD_LOCAL int EXITCODE = 1;
 
 const char ANSI_RED[] = "\x1b[1;31m";
 const char ANSI_GREEN[] = "\x1b[1;32m";
@@ -90,9 +91,11 @@ void write_prefixed(const char *tag, char letter, const char *text, size_t len) 
 
 }  // namespace
 
-void set_log_buffer(LogBuffer *sink) {
+LogBuffer *set_log_buffer(LogBuffer *sink) {
     if (sink && sink->buf && sink->len) sink->buf[sink->pos] = '\0';
+    LogBuffer *previous = t_log_buffer;
     t_log_buffer = sink;
+    return previous;
 }
 
 // Formatted in full first, so that an entry is written with one call and never interleaved.

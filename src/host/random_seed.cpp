@@ -1,8 +1,7 @@
 // Seeding of the run's generator, the operating system's entropy source, and the hook that
 // gives the interpreter its string-hash seed from the generator.
-#include <sys/random.h>
-
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -11,6 +10,37 @@
 #include "host/host.h"
 
 using quillon::crypto::Csprng;
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+// The platform's secure generator (Web Crypto, in browsers and Node), 64 KiB at a time: its
+// largest request. The runtime's own getentropy makes one JavaScript call per byte.
+EM_JS(int, web_crypto_fill, (uint8_t * dst, uint32_t n), {
+    const c = globalThis.crypto;
+    if (!c || typeof c.getRandomValues !== 'function') return -1;
+    for (let at = 0; at < n; at += 65536) {
+        const len = Math.min(65536, n - at);
+        const block = new Uint8Array(len);
+        c.getRandomValues(block);
+        HEAPU8.set(block, dst + at);
+    }
+    return 0;
+});
+
+extern "C" int quill_randombytes(void *dst, uint64_t n) {
+    if (n > UINT32_MAX) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (web_crypto_fill(static_cast<uint8_t *>(dst), static_cast<uint32_t>(n)) != 0) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return 0;
+}
+#else
+#include <sys/random.h>
 
 extern "C" int quill_randombytes(void *dst, uint64_t n) {
     constexpr uint64_t kMaxRequest = 33554431;  // 2^25 - 1, getrandom's limit for one call
@@ -27,6 +57,7 @@ extern "C" int quill_randombytes(void *dst, uint64_t n) {
     }
     return 0;
 }
+#endif
 
 namespace quillon::host {
 

@@ -45,8 +45,9 @@ void push_octet_to_hex_string(lua_State *L, const octet *o);
 // Registers the class "quillon.octet" and the module `octet`; leaves the module on the stack.
 int luaopen_octet(lua_State *L);
 
-// Codec functions over the record, exported for hosts; the library itself
-// calls the byte forms of src/codecs/.
+// Codec functions over the record, exported for hosts; the library itself calls the byte
+// forms of src/codecs/.
+
 // Writes the base64 text of w's bytes into b, with "=" padding and a terminating zero.
 // b must hold 4 * ((w->len + 2) / 3) + 1 bytes.
 void OCT_tobase64(char *b, const octet *w);

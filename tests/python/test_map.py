@@ -1,6 +1,7 @@
 """quillon.map: a thread pool gives the sequential results, in input order."""
 
 import itertools
+import sys
 
 import pytest
 
@@ -53,3 +54,10 @@ def test_progress_counts_every_run(capsys):
 def test_bad_arguments_fail_at_the_call(arguments):
     with pytest.raises((ValueError, TypeError)):
         quillon.map(BATCH_CONTRACT, batch_inputs(3), **arguments)
+
+
+def test_without_tqdm_progress_is_a_plain_counter(capsys, monkeypatch):
+    monkeypatch.setitem(sys.modules, "tqdm", None)  # import tqdm now fails
+    results = list(quillon.map(BATCH_CONTRACT, batch_inputs(50), workers=1, progress=True))
+    assert len(results) == 50
+    assert capsys.readouterr().err.rstrip().endswith("quillon: 50/50 runs")

@@ -35,6 +35,7 @@ local QUILL = {
   OK = true,
   guarded = {},
   collect_above = 0,
+  shapes = {},
 }
 
 -- Registration ---------------------------------------------------------------
@@ -508,12 +509,30 @@ local function arguments(line)
   return args
 end
 
+-- The key of a line, made once per section and shape of line (its words with
+-- the arguments collapsed): normalising reads nothing else, and contracts
+-- repeat their shapes with other names.
+local function key_of(Z, line, to)
+  local shape = gsub(line, "'[^']*'", "''")
+  local keys = Z.shapes[to]
+  if not keys then
+    keys = {}
+    Z.shapes[to] = keys
+  end
+  local key = keys[shape]
+  if key == nil then
+    key = QUILL.normalize(line, to)
+    keys[shape] = key
+  end
+  return key
+end
+
 local function onstatement(_, _, from, to, ctx)
   local Z, line = ctx.Z, ctx.msg
   if DEBUG >= 3 then xxx("Quillscript parser from: " .. from .. " to: " .. to, 3) end
   local names = REGISTRY[to]
   local registry, section = Z[names[1]], names[2]
-  local key = QUILL.normalize(line, to)
+  local key = key_of(Z, line, to)
   local pattern = lookup(registry, key)
   if pattern == nil then
     if CONF.parser.strict_match then
@@ -645,6 +664,7 @@ function QUILL:begin()
   self.noticed = nil
   IN, KIN, TMP, ACK, OUT, WHO = {}, {}, {}, {}, {}, nil
   self.guarded = guard_memory()
+  self.shapes = {}
   collectgarbage("collect")
   self.collect_above = collectgarbage("count") * HEAP_GROWTH
   self.machine = new_machine()
@@ -711,11 +731,15 @@ end
 -- a contract quadratic in its length; what is left is one look per name.
 local function guard_changed(Z, named)
   local checked = Z.guarded
-  for k, v in next, ACK do
-    if not checked[v] or named[k] then
+  for _, v in next, ACK do
+    if not checked[v] then
       guard_value(v)
       if v == v then checked[v] = true end -- NaN is no key (and always valid)
     end
+  end
+  for k in next, named do
+    local v = ACK[k]
+    if v ~= nil then guard_value(v) end
   end
 end
 

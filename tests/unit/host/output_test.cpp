@@ -115,7 +115,7 @@ TEST(OutputBuffer, WithoutAContextWritesGoToStandardOutput) {
 
 struct UnbufferedCase {
     const char *script;
-    const char *out;
+    std::string out;  // a string: one output holds a zero byte
     const char *err;  // the log lines of the error side, at the default verbosity
 };
 
@@ -140,7 +140,7 @@ TEST(Unbuffered, Table) {
     const UnbufferedCase cases[] = {
         {"print()", "\n", ""},
         {"print('a', 1)", "a\t1\n", ""},
-        {"print('a\\0b')", std::string("a\0b\n", 4).c_str(), ""},
+        {"print('a\\0b')", std::string("a\0b\n", 4), ""},
         {"write('hi')", "hi", ""},
         {"write('hi', 'ignored')", "hi", ""},
         {"write()", "", ""},
@@ -155,8 +155,7 @@ TEST(Unbuffered, Table) {
     for (const auto &c : cases) {
         auto r = capture([&] { return quillon_exec(text(c.script), nullptr, nullptr, nullptr); });
         EXPECT_EQ(r.result, 0) << c.script;
-        std::string expected_out = std::string(c.script) == "print('a\\0b')" ? std::string("a\0b\n", 4) : c.out;
-        EXPECT_EQ(r.out, expected_out) << c.script;
+        EXPECT_EQ(r.out, c.out) << c.script;
         EXPECT_EQ(script_lines(r.err), c.err) << c.script;
     }
     auto bad = capture([&] { return quillon_exec(text("write({})"), nullptr, nullptr, nullptr); });
@@ -173,7 +172,8 @@ TEST(Unbuffered, ErrorSideFollowsTheVerbosity) {
         {"verbose=1", "QUILL[W] w\nQUILL[N] n\nQUILL[D] p\n"},
         {"verbose=2", "QUILL[W] w\nQUILL[N] n\nQUILL[A] a\nQUILL[D] p\n"},
     };
-    for (const auto &[conf, want] : cases) {
+    for (const auto &c : cases) {
+        const char *conf = c.first, *want = c.second;
         auto r = capture([&] { return quillon_exec(text(script), text(conf), nullptr, nullptr); });
         EXPECT_EQ(r.result, 0) << conf;
         EXPECT_EQ(script_lines(r.err), want) << conf << ":\n" << r.err;

@@ -14,6 +14,46 @@ public final class QuillonTest {
         passed++;
     }
 
+    private static final String CONTRACT = "Given I have a 'string' named 'm'\nThen print 'm'";
+
+    private static void expectLog(String what, String part, Quillon.Result r) {
+        if (!r.log().contains(part)) {
+            throw new AssertionError(what + ": the log lacks [" + part + "]: " + r);
+        }
+        System.out.println("ok - " + what);
+        passed++;
+    }
+
+    /** The result objects: a failure carries its exit code and its reason, never an empty success. */
+    private static void results() {
+        Quillon.Result ok = Quillon.run(CONTRACT, "verbose=0", "", "{\"m\":\"hi\"}");
+        expect("a contract's result", "{\"m\":\"hi\"}\n", ok.output());
+        expect("its exit code", 0, ok.exitCode());
+        expect("a quiet run logs nothing", "", ok.log());
+
+        Quillon.Result failed = Quillon.run(CONTRACT, "verbose=0", "", "{\"x\":\"hi\"}");
+        expect("a failing contract fails", false, failed.succeeded());
+        expect("with exit code 1", 1, failed.exitCode());
+        expect("and no output", "", failed.output());
+        expectLog("and says why", "QUILL[E] ", failed);
+        expectLog("and that it stopped", "Error detected. Execution aborted.", failed);
+
+        Quillon.Result silent = Quillon.runLua("local x = 1", "verbose=0", "", "");
+        expect("a silent success is told from a failure", true, silent.succeeded() && silent.output().isEmpty());
+
+        Quillon.Result conf = Quillon.runLua("print(1)", "foo=1", null, null);
+        expect("a rejected configuration", 1, conf.exitCode());
+        expectLog("is named in the log", "Invalid configuration: foo", conf);
+
+        Quillon.Result zero = Quillon.runLua("print('ran')\u0000", "", "", "");
+        expect("a script with U+0000 fails", 1, zero.exitCode());
+        expectLog("and the log says so", "contains U+0000", zero);
+
+        Quillon.Result lua = Quillon.runLua("print(#DATA) printerr('careful')", "verbose=0", "", "\uD83D\uDE00");
+        expect("a Lua result", "4\n", lua.output());
+        expectLog("error-side printing reaches the log", "careful", lua);
+    }
+
     public static void main(String[] args) {
         expect("Lua script output", "hello\n", Quillon.quillonLua("print('hello')", "", "", ""));
         expect("DATA and KEYS reach the script", "{\"a\":1}\n\t{\"k\":2}\n",
@@ -48,6 +88,7 @@ public final class QuillonTest {
         }
         System.out.println("ok - Quillscript entry returns a text");
         passed++;
+        results();
         System.out.println(passed + " passed, 0 failed");
     }
 }
