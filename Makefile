@@ -1,7 +1,9 @@
 # Front door for the CMake build. `make test` builds and tests twice: a normal build
-# and one with AddressSanitizer and UndefinedBehaviorSanitizer.
+# and one with AddressSanitizer and UndefinedBehaviorSanitizer; then it builds the library
+# a third time under ThreadSanitizer for the threaded test alone.
 BUILD     ?= build
 SAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 WASM_BUILD ?= build-wasm
 # Emscripten under a Node.js that Debian did not build: Debian's acorn for the optimiser, and
@@ -16,7 +18,7 @@ CMAKE_FLAGS ?=
 PYTHON    ?= /usr/bin/python3
 PYTHON_PREFIX ?=
 
-.PHONY: all build build-asan run test check check-asan bench install install-python fuzz clean
+.PHONY: all build build-asan build-tsan run test check check-asan check-tsan bench install install-python fuzz clean
 
 all: build
 
@@ -46,6 +48,9 @@ $(SAN_BUILD)/build.ninja: $(SAN_BUILD)/make-settings
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON -DQUILLON_BENCH=OFF $(CMAKE_FLAGS)
 	@touch $@
 
+$(TSAN_BUILD)/build.ninja:
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_TSAN=ON -DQUILLON_BENCH=OFF -DQUILLON_JAVA=OFF $(CMAKE_FLAGS)
+
 $(WASM_BUILD)/build.ninja:
 	$(WASM_ENV) emcmake cmake -S . -B $(WASM_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DQUILLON_TESTS=OFF "-DCMAKE_CROSSCOMPILING_EMULATOR=$(WASM_NODE)" $(CMAKE_FLAGS)
@@ -56,6 +61,9 @@ build: $(BUILD)/build.ninja
 
 build-asan: $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
+
+build-tsan: $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target c_api_threads
 
 # The main job: a real contract from examples/ (Alice signs a message and checks the
 # signature). The fixed seed makes the output the one shown in the README; errors only in the log.
@@ -69,7 +77,11 @@ check: build
 check-asan: build-asan
 	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 
-test: check check-asan
+# halt_on_error: a report fails the test, not just the log.
+check-tsan: build-tsan
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) --output-on-failure -R '^c_api[.]threads$$'
+
+test: check check-asan check-tsan
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
@@ -108,4 +120,4 @@ install-python:
 	rm -rf python/build python/quillon.egg-info
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(WASM_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WASM_BUILD)

@@ -1,6 +1,7 @@
 // The ECDH binding: secp256k1 key pairs, Diffie-Hellman sessions, ECDSA over a message or a
 // digest, point addition and AES-GCM. There are no ECDH values: everything is an OCTET.
 #include <cstring>
+#include <mutex>
 
 #include "crypto/csprng.h"
 #include "crypto/ecdsa.h"
@@ -17,7 +18,7 @@ using quillon::crypto::Status;
 
 namespace {
 
-// The curve every function reaches through: filled once when the module is registered.
+// The curve every function reaches through: filled once, by the first registration.
 struct Curve {
     Status (*key_pair_generate)(Csprng &, uint8_t *, uint8_t *);
     Status (*public_from_secret)(const uint8_t *, size_t, uint8_t *, uint8_t *);
@@ -363,7 +364,9 @@ extern "C" int luaopen_ecdh(lua_State *L) {
         {"__gc", ecdh_destroy},
         {nullptr, nullptr},
     };
-    fill_curve();
+    // Every thread's runs register the module; the table is written once, before any use.
+    static std::once_flag filled;
+    std::call_once(filled, fill_curve);
     act(L, "ECDH curve is SECP256K1");
     quill_add_class(L, "ecdh", class_functions, object_functions);
     return 1;

@@ -281,6 +281,16 @@ int lhash_kdf2(lua_State *L) {
     return 1;
 }
 
+// A script chooses the iterations: the work (one HMAC per iteration and output block, each
+// costing about as much as kStepsPerHmac instructions) counts against the run's step limit
+// before it starts.
+void charge_derivation(lua_State *L, Sha2Kind kind, uint32_t rounds, size_t length) {
+    constexpr uint64_t kStepsPerHmac = 100;
+    const size_t block = quillon::crypto::sha2_size(kind);
+    const uint64_t blocks = length ? (length + block - 1) / block : 1;
+    quillon::host::charge_steps(L, uint64_t{rounds} * blocks * kStepsPerHmac);
+}
+
 // pbkdf2(h, password, salt, iterations, length) or pbkdf2(h, password, {salt=, iterations=,
 // length=}).
 int lhash_pbkdf2(lua_State *L) {
@@ -303,6 +313,7 @@ int lhash_pbkdf2(lua_State *L) {
     Sha2Kind kind = derivation_kind(L, h, "PBKDF2");
     octet *out = o_new(L, static_cast<int>(length));
     auto rounds = static_cast<uint32_t>(iterations < 1 ? 1 : iterations);
+    charge_derivation(L, kind, rounds, static_cast<size_t>(length));
     if (quillon::crypto::pbkdf2(kind, bytes(password), static_cast<size_t>(password->len),
                                 bytes(salt), static_cast<size_t>(salt->len), rounds, bytes(out),
                                 static_cast<size_t>(length)) != Status::ok)

@@ -3,7 +3,7 @@
 
 #include "crypto/csprng.h"
 
-uint8_t runtime_random256[256] = {0};
+QUILLON_THREAD_LOCAL uint8_t runtime_random256[256] = {0};
 
 namespace quillon::types {
 
