@@ -7,8 +7,10 @@
 # into place, since the stock code shifts a 32-bit value by up to 35 bits first (undefined
 # behaviour, reached by utf8.len on hostile strings) and refuses the sequence only then;
 # finalisers run with the count hook on, so a script looping in __gc meets the run's step
-# limit; and the pattern matcher reports its steps to quill_lua_matchsteps() every
-# QUILL_MATCH_STEPS calls of match(), since a backtracking pattern runs long in C alone.
+# limit; the pattern matcher reports its steps to quill_lua_matchsteps() every
+# QUILL_MATCH_STEPS calls of match(), since a backtracking pattern runs long in C alone; and the
+# interpreter counts instructions for a count hook inline, calling the debug code only when the
+# hook is due (stock 5.3 calls it at every instruction, which doubles the time of a tight loop).
 
 set(QUILLON_LUA_SHA256 fc5fd69bb8736323f026672b1b7235da613d7177e72558893a0bdcd320466d60)
 if(DEFINED ENV{QUILLON_CACHE})
@@ -32,7 +34,7 @@ endif()
 set(LUA_DIR "${CMAKE_BINARY_DIR}/lua-5.3.6")
 # The stamp names the patch set, so a tree patched by an older set is extracted again.
 set(_lua_stamp "${LUA_DIR}/.quillon-patched")
-set(_lua_patch_set "patched: makeseed, utf8_decode, gc_hooks, match_steps\n")
+set(_lua_patch_set "patched: makeseed, utf8_decode, gc_hooks, match_steps, count_inline\n")
 set(_lua_stamped "")
 if(EXISTS "${_lua_stamp}")
   file(READ "${_lua_stamp}" _lua_stamped)
@@ -75,6 +77,9 @@ if(NOT _lua_stamped STREQUAL _lua_patch_set)
                  "    if (count > 3) return NULL;  /* quillon: refused before the shift */\n${_utf8_shift}"
                  _lutf8 "${_lutf8}")
   file(WRITE "${LUA_DIR}/src/lutf8lib.c" "${_lutf8}")
+  quillon_patch_lua(lvm.c count_inline
+    "  if (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT)) \\\n    Protect(luaG_traceexec(L)); \\\n"
+    "  if (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT)) { \\\n    if (!(L->hookmask & LUA_MASKLINE) && L->hookcount > 1) L->hookcount--; /* quillon */ \\\n    else Protect(luaG_traceexec(L)); \\\n  } \\\n")
   quillon_patch_lua(lgc.c gc_hooks
     "    L->allowhook = 0;  /* stop debug hooks during GC metamethod */\n"
     "    /* quillon: hooks stay on, so the step limit also bounds finalisers */\n")
