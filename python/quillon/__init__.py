@@ -13,13 +13,14 @@ from __future__ import annotations
 import os
 from typing import Any, Iterable, Iterator
 
+from ._batch import batch_seed
 from ._batch import map as _map
 from ._inputs import Input
 from ._library import LibraryNotFound, library
 from ._result import ContractError, Result
 from ._run import execute
 
-__all__ = ["run", "run_lua", "map", "library_version", "Result", "ContractError",
+__all__ = ["run", "run_lua", "map", "batch_seed", "library_version", "Result", "ContractError",
            "LibraryNotFound"]
 __version__ = "2.0.0"
 

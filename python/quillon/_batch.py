@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import collections
+import hashlib
 import os
 from concurrent.futures import Future, ThreadPoolExecutor
 from typing import Any, Iterable, Iterator
@@ -43,8 +44,9 @@ def map(
     max_memory, max_steps, check). With check=True (the default) the first failed run
     raises ContractError when its turn comes, and the runs not yet started are dropped.
 
-    A seed goes to every run alike, so every run draws the same random values: never give
-    one seed to a batch of signatures (two signatures with one nonce give the key away).
+    A seed makes the batch repeatable: each run gets its own seed, batch_seed(seed, data),
+    so runs over different DATA never draw the same random values (two signatures with one
+    nonce would give the key away).
     """
     if workers is None:
         workers = default_workers()
@@ -57,6 +59,19 @@ def map(
     return _ordered(script, inputs, keys_bytes, workers, lua, progress, options)
 
 
+def batch_seed(seed: bytes, data: Input) -> bytes:
+    """The seed of the run over `data` in a batch given `seed`: SHA-512 of the seed and the
+    encoded DATA, so a batch repeats run for run while different DATA draw differently."""
+    return hashlib.sha512(bytes(seed) + (input_bytes("data", data) or b"")).digest()
+
+
+def run_options(options: dict[str, Any], data: Input) -> dict[str, Any]:
+    """`options` for the run over `data` in a batch: its own seed when the batch has one."""
+    if options.get("seed") is None:
+        return options
+    return {**options, "seed": batch_seed(options["seed"], data)}
+
+
 def _ordered(script: bytes, inputs: Iterable[Input], keys: bytes | None, workers: int, lua: bool,
              progress: bool, options: dict[str, Any]) -> Iterator[Result]:
     bar = progress_bar(progress, _total(inputs))
@@ -67,7 +82,7 @@ def _ordered(script: bytes, inputs: Iterable[Input], keys: bytes | None, workers
     pool = ThreadPoolExecutor(max_workers=workers, thread_name_prefix="quillon")
     try:
         for data in inputs:
-            pending.append(pool.submit(execute, lua, script, keys, data, **options))
+            pending.append(pool.submit(execute, lua, script, keys, data, **run_options(options, data)))
             if len(pending) >= window:
                 yield pending.popleft().result()
                 bar.update()

@@ -18,11 +18,12 @@ import dask.bag as db
 
 from . import _config
 from ._inputs import Input, input_bytes, script_bytes
+from ._batch import run_options
 from ._run import execute
 
 def _run_partition(datas: Iterable[Input], script: bytes, keys: bytes | None, lua: bool,
                    options: dict[str, Any]) -> list:
-    return [execute(lua, script, keys, data, **options) for data in datas]
+    return [execute(lua, script, keys, data, **run_options(options, data)) for data in datas]
 
 
 def map(
@@ -39,7 +40,7 @@ def map(
     A sequence is first made into a bag of `npartitions` partitions (Dask's default when
     None). Other keywords are those of quillon.run; with check=True (the default) a failed
     run makes the computation raise its ContractError.
-    As with quillon.map, a seed goes to every run alike: never give one to a batch that signs.
+    As with quillon.map, a seed gives each run its own seed, batch_seed(seed, data).
     """
     _config.check_run_options(options)
     bag = bag_or_sequence

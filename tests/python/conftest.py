@@ -33,5 +33,5 @@ def batch_inputs(n):
 @pytest.fixture(scope="session")
 def sequential_results():
     """The batch contract over 1,000 inputs, one run after the other."""
-    return [quillon.run(BATCH_CONTRACT, data=d, seed=SEED, verbose=0).text
+    return [quillon.run(BATCH_CONTRACT, data=d, seed=quillon.batch_seed(SEED, d), verbose=0).text
             for d in batch_inputs(1000)]

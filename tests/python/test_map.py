@@ -57,3 +57,20 @@ def test_without_tqdm_progress_is_a_plain_counter(capsys, monkeypatch):
     results = list(quillon.map(BATCH_CONTRACT, batch_inputs(50), workers=1, progress=True))
     assert len(results) == 50
     assert capsys.readouterr().err.rstrip().endswith("quillon: 50/50 runs")
+
+
+SIGNING = """rule check version 2.0.0
+Scenario 'ecdh': sign
+Given I have a 'string' named 'message'
+When I create the ecdh key
+and I create the signature of 'message'
+Then print the 'signature'
+"""
+
+
+def test_a_seeded_batch_repeats_but_never_reuses_a_nonce():
+    inputs = [{"message": f"pay {i}"} for i in range(20)]
+    first = [r.output["signature"]["r"] for r in quillon.map(SIGNING, inputs, workers=4, seed=SEED)]
+    again = [r.output["signature"]["r"] for r in quillon.map(SIGNING, inputs, workers=4, seed=SEED)]
+    assert first == again
+    assert len(set(first)) == len(first)
