@@ -1,7 +1,9 @@
 # Front door for the CMake build. `make test` builds and tests twice: a normal build
-# and one with AddressSanitizer and UndefinedBehaviorSanitizer.
+# and one with AddressSanitizer and UndefinedBehaviorSanitizer; then it builds the library
+# a third time under ThreadSanitizer for the threaded test alone.
 BUILD     ?= build
 SAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 WASM_BUILD ?= build-wasm
 WASM_TEST_BUILD ?= build-wasm-test
@@ -17,17 +19,38 @@ CMAKE_FLAGS ?=
 PYTHON    ?= /usr/bin/python3
 PYTHON_PREFIX ?=
 
-.PHONY: all build build-asan run test check check-asan bench install install-python fuzz clean
+.PHONY: all build build-asan build-tsan run test check check-asan check-tsan bench install install-python fuzz clean
 
 all: build
 
+# What make hands to the configuration of each build folder. A folder is configured again
+# whenever it differs from the last call's, so PREFIX and CMAKE_FLAGS take effect every time,
+# not only at the first configure. (A -D flag left out later keeps its cached value: remove
+# the folder, or give the flag its new value.)
+SETTINGS     = PREFIX=$(PREFIX) CMAKE_FLAGS=$(CMAKE_FLAGS)
+SAN_SETTINGS = CMAKE_FLAGS=$(CMAKE_FLAGS)
+
+.PHONY: FORCE
+$(BUILD)/make-settings: FORCE
+	@mkdir -p $(BUILD)
+	@echo '$(SETTINGS)' | cmp -s - $@ || echo '$(SETTINGS)' > $@
+
+$(SAN_BUILD)/make-settings: FORCE
+	@mkdir -p $(SAN_BUILD)
+	@echo '$(SAN_SETTINGS)' | cmp -s - $@ || echo '$(SAN_SETTINGS)' > $@
+
 # The normal build treats warnings as errors (CI runs it); a build folder configured before
 # that is switched over on its next build.
-$(BUILD)/build.ninja:
+$(BUILD)/build.ninja: $(BUILD)/make-settings
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DQUILLON_WERROR=ON $(CMAKE_FLAGS)
+	@touch $@
 
-$(SAN_BUILD)/build.ninja:
+$(SAN_BUILD)/build.ninja: $(SAN_BUILD)/make-settings
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON -DQUILLON_BENCH=OFF $(CMAKE_FLAGS)
+	@touch $@
+
+$(TSAN_BUILD)/build.ninja:
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_TSAN=ON -DQUILLON_BENCH=OFF -DQUILLON_JAVA=OFF $(CMAKE_FLAGS)
 
 $(WASM_BUILD)/build.ninja:
 	$(WASM_ENV) emcmake cmake -S . -B $(WASM_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -44,6 +67,9 @@ build: $(BUILD)/build.ninja
 build-asan: $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
+build-tsan: $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target c_api_threads
+
 # The main job: a real contract from examples/ (Alice signs a message and checks the
 # signature). The fixed seed makes the output the one shown in the README; errors only in the log.
 RUN_SEED := rngseed=hex:00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000
@@ -56,11 +82,16 @@ check: build
 check-asan: build-asan
 	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 
-test: check check-asan
+# halt_on_error: a report fails the test, not just the log.
+check-tsan: build-tsan
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_BUILD) --output-on-failure -R '^c_api[.]threads$$'
+
+test: check check-asan check-tsan
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
 	@echo "== whole process"; scripts/time-cli $(BUILD)/cli/quillon
+	@echo "== peak memory"; bench/octet_appends_memory.sh $(BUILD)/cli/quillon; bench/examples_peak_memory.sh $(BUILD)/cli/quillon
 	@echo "== python"; QUILLON_LIBRARY=$(BUILD)/src/libquillon.so PYTHONPATH=python $(PYTHON) bench/python_throughput.py
 
 fuzz:
@@ -85,8 +116,9 @@ bench-wasm: wasm
 	@ls -l $(WASM_BUILD)/js/quillon_core.wasm
 	QUILLON_JS_PACKAGE=$(CURDIR)/$(WASM_BUILD)/js/package node bench/wasm/compare.mjs
 
+# Release binaries are installed stripped of their debug information.
 install: build
-	cmake --install $(BUILD)
+	cmake --install $(BUILD) --strip
 	$(if $(PYTHON_PREFIX),$(MAKE) install-python)
 
 install-python:
@@ -96,4 +128,4 @@ install-python:
 	rm -rf python/build python/quillon.egg-info
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(WASM_BUILD) $(WASM_TEST_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WASM_BUILD) $(WASM_TEST_BUILD)

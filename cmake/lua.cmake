@@ -1,11 +1,16 @@
 # Lua 5.3.6 from the upstream tarball (fetched by scripts/setup), built as a static library
 # with 32-bit integers and single-precision floats and the 5.2 compatibility that brings bit32.
 # It is compiled as C++ so that script errors unwind C++ frames properly.
-# Two patches of ours: the string-hash seed comes only from the run's generator, through the
-# hook quill_lua_makeseed() (the stock seed mixes in memory addresses); and the UTF-8 decoder
+# Patches of ours: the string-hash seed comes only from the run's generator, through the
+# hook quill_lua_makeseed() (the stock seed mixes in memory addresses); the UTF-8 decoder
 # refuses a sequence of more than three continuation bytes before it shifts the first byte
 # into place, since the stock code shifts a 32-bit value by up to 35 bits first (undefined
-# behaviour, reached by utf8.len on hostile strings) and refuses the sequence only then.
+# behaviour, reached by utf8.len on hostile strings) and refuses the sequence only then;
+# finalisers run with the count hook on, so a script looping in __gc meets the run's step
+# limit; the pattern matcher reports its steps to quill_lua_matchsteps() every
+# QUILL_MATCH_STEPS calls of match(), since a backtracking pattern runs long in C alone; and the
+# interpreter counts instructions for a count hook inline, calling the debug code only when the
+# hook is due (stock 5.3 calls it at every instruction, which doubles the time of a tight loop).
 
 set(QUILLON_LUA_SHA256 fc5fd69bb8736323f026672b1b7235da613d7177e72558893a0bdcd320466d60)
 if(DEFINED ENV{QUILLON_CACHE})
@@ -29,11 +34,24 @@ endif()
 set(LUA_DIR "${CMAKE_BINARY_DIR}/lua-5.3.6")
 # The stamp names the patch set, so a tree patched by an older set is extracted again.
 set(_lua_stamp "${LUA_DIR}/.quillon-patched")
-set(_lua_patch_set "patched: makeseed, utf8_decode\n")
+set(_lua_patch_set "patched: makeseed, utf8_decode, gc_hooks, match_steps, count_inline\n")
 set(_lua_stamped "")
 if(EXISTS "${_lua_stamp}")
   file(READ "${_lua_stamp}" _lua_stamped)
 endif()
+# Replaces the one occurrence of OLD in src/FILE by NEW; stops the build when OLD is not there
+# exactly once, so a changed source is never half patched.
+function(quillon_patch_lua file what old new)
+  file(READ "${LUA_DIR}/src/${file}" _text)
+  string(FIND "${_text}" "${old}" _first)
+  string(FIND "${_text}" "${old}" _last REVERSE)
+  if(_first EQUAL -1 OR NOT _first EQUAL _last)
+    message(FATAL_ERROR "${file}: ${what} not found where expected")
+  endif()
+  string(REPLACE "${old}" "${new}" _text "${_text}")
+  file(WRITE "${LUA_DIR}/src/${file}" "${_text}")
+endfunction()
+
 if(NOT _lua_stamped STREQUAL _lua_patch_set)
   file(REMOVE_RECURSE "${LUA_DIR}")
   file(ARCHIVE_EXTRACT INPUT "${QUILLON_LUA_TARBALL}" DESTINATION "${CMAKE_BINARY_DIR}")
@@ -59,6 +77,24 @@ if(NOT _lua_stamped STREQUAL _lua_patch_set)
                  "    if (count > 3) return NULL;  /* quillon: refused before the shift */\n${_utf8_shift}"
                  _lutf8 "${_lutf8}")
   file(WRITE "${LUA_DIR}/src/lutf8lib.c" "${_lutf8}")
+  quillon_patch_lua(lvm.c count_inline
+    "  if (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT)) \\\n    Protect(luaG_traceexec(L)); \\\n"
+    "  if (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT)) { \\\n    if (!(L->hookmask & LUA_MASKLINE) && L->hookcount > 1) L->hookcount--; /* quillon */ \\\n    else Protect(luaG_traceexec(L)); \\\n  } \\\n")
+  quillon_patch_lua(lgc.c gc_hooks
+    "    L->allowhook = 0;  /* stop debug hooks during GC metamethod */\n"
+    "    /* quillon: hooks stay on, so the step limit also bounds finalisers */\n")
+  quillon_patch_lua(lstrlib.c match_steps
+    "  int matchdepth;  /* control for recursive depth (to avoid C stack overflow) */\n"
+    "  int matchdepth;  /* control for recursive depth (to avoid C stack overflow) */\n  int quill_steps;  /* quillon: match() calls left before the next report */\n")
+  quillon_patch_lua(lstrlib.c match_steps
+    "  ms->matchdepth = MAXCCALLS;\n"
+    "  ms->matchdepth = MAXCCALLS;\n  ms->quill_steps = QUILL_MATCH_STEPS;\n")
+  quillon_patch_lua(lstrlib.c match_steps
+    "    luaL_error(ms->L, \"pattern too complex\");\n"
+    "    luaL_error(ms->L, \"pattern too complex\");\n  if (--ms->quill_steps == 0) ms->quill_steps = quill_lua_matchsteps(ms->L);\n")
+  quillon_patch_lua(lstrlib.c match_steps
+    "#include \"lualib.h\"\n"
+    "#include \"lualib.h\"\n\nextern \"C\" int quill_lua_matchsteps(lua_State *L);  /* quillon */\n#define QUILL_MATCH_STEPS 1000\n")
   file(WRITE "${_lua_stamp}" "${_lua_patch_set}")
 endif()
 
@@ -76,3 +112,15 @@ target_compile_definitions(lua53 PUBLIC LUA_32BITS LUA_COMPAT_5_2 PRIVATE LUA_US
 target_compile_options(lua53 PRIVATE -w)
 target_include_directories(lua53 SYSTEM PUBLIC "${LUA_DIR}/src")
 target_link_libraries(lua53 PUBLIC m)
+
+# The licence notice of the interpreter we embed, taken from its own source, for the install.
+file(READ "${LUA_DIR}/src/lua.h" _lua_h)
+string(REGEX MATCH "\\* Copyright \\(C\\) 1994[^\n]*\n(\\*[^\n]*\n)*" _lua_notice "${_lua_h}")
+if(NOT _lua_notice)
+  message(FATAL_ERROR "no licence notice found in ${LUA_DIR}/src/lua.h")
+endif()
+string(REGEX REPLACE "\n\\*\\*\\*+\n$" "\n" _lua_notice "${_lua_notice}")
+string(REGEX REPLACE "(^|\n)\\* ?" "\\1" _lua_notice "${_lua_notice}")
+set(QUILLON_LUA_NOTICE "${CMAKE_BINARY_DIR}/LICENSE.lua")
+file(CONFIGURE OUTPUT "${QUILLON_LUA_NOTICE}"
+     CONTENT "Quillon embeds Lua 5.3.6 (https://www.lua.org), under this licence:\n\n${_lua_notice}")

@@ -17,6 +17,9 @@
 // are written in the order the parser meets them), so any fixed value will do.
 extern "C" unsigned int quill_lua_makeseed(void) { return 0; }
 
+// The pattern matcher's report of its steps: no run, no limit.
+extern "C" int quill_lua_matchsteps(lua_State *) { return 1000; }
+
 namespace {
 
 int write_chunk(lua_State *, const void *data, size_t size, void *out) {

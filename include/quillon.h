@@ -30,6 +30,18 @@
 extern "C" {
 #endif
 
+/* Runs on different threads are independent: each thread has its own current context,
+ * EXITCODE, runtime_random256 and configuration state ("print" choice, seed, limits), so any
+ * number of threads may each run one machine at a time. The variables below therefore hold
+ * the values of the calling thread's runs. */
+#if defined(__cplusplus)
+#define QUILLON_THREAD_LOCAL thread_local
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define QUILLON_THREAD_LOCAL _Thread_local
+#else
+#define QUILLON_THREAD_LOCAL __thread
+#endif
+
 typedef struct lua_State lua_State;
 
 /* A bounded byte string: len bytes of a buffer of max (+15) bytes. */
@@ -66,10 +78,10 @@ typedef struct quill_context {
     quill_vsnprintf_fn vsnprintf;
 } quill_context;
 
-/* The context of the run under way, or NULL between runs. */
-QUILLON_API extern quill_context *QUILL_CONTEXT;
-/* Exit code of the run under way. */
-QUILLON_API extern int EXITCODE;
+/* The context of this thread's run under way, or NULL between runs. */
+QUILLON_API extern QUILLON_THREAD_LOCAL quill_context *QUILL_CONTEXT;
+/* Exit code of this thread's run under way, or of its last run. */
+QUILLON_API extern QUILLON_THREAD_LOCAL int EXITCODE;
 
 /* Leveled logging: one line each on standard error, filtered by the run's verbosity.
  * L is accepted for uniformity and may be NULL. */
@@ -116,8 +128,9 @@ QUILLON_API int quill_exec_script(quill_context *ctx, const char *script);
 QUILLON_API void quill_teardown(quill_context *ctx);
 
 /* ---- Random ---- */
-/* 256 bytes drawn from the run's generator at every run's start; kept until the next one. */
-QUILLON_API extern uint8_t runtime_random256[256];
+/* 256 bytes drawn from the run's generator at every run's start; kept until this thread's
+ * next run. */
+QUILLON_API extern QUILLON_THREAD_LOCAL uint8_t runtime_random256[256];
 
 /* ---- Configuration ---- */
 /* 1 when the whole text was accepted, 0 otherwise (the reason is logged). */

@@ -15,12 +15,18 @@ from typing import Any, Iterable, Iterator
 
 from ._batch import map as _map
 from ._inputs import Input
-from ._library import LibraryNotFound
+from ._library import LibraryNotFound, library
 from ._result import ContractError, Result
 from ._run import execute
 
-__all__ = ["run", "run_lua", "map", "Result", "ContractError", "LibraryNotFound"]
+__all__ = ["run", "run_lua", "map", "library_version", "Result", "ContractError",
+           "LibraryNotFound"]
 __version__ = "2.0.0"
+
+
+def library_version() -> str:
+    """The version of the loaded libquillon.so, such as "2.0.0"."""
+    return library().quillon_version().decode("ascii")
 
 
 def run(

@@ -47,6 +47,8 @@ def _declare(lib: ctypes.CDLL) -> ctypes.CDLL:
             ctypes.c_void_p, ctypes.c_size_t, ctypes.c_void_p, ctypes.c_size_t,
         ]
         fn.restype = ctypes.c_int
+    lib.quillon_version.argtypes = []
+    lib.quillon_version.restype = ctypes.c_char_p
     return lib
 
 

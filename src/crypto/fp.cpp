@@ -103,7 +103,10 @@ bool is_zero(const uint64_t a[6]) { return (a[0] | a[1] | a[2] | a[3] | a[4] | a
 bool is_one(const uint64_t a[6]) { return a[0] == 1 && (a[1] | a[2] | a[3] | a[4] | a[5]) == 0; }
 bool geq(const uint64_t a[6], const uint64_t b[6]) { return limbs::compare(a, b, 6) >= 0; }
 void shr(uint64_t a[6], unsigned k) { limbs::shr_small(a, a, 6, k); }
-void sub(uint64_t a[6], const uint64_t b[6]) { (void)limbs::sub(a, a, b, 6); }
+void sub(uint64_t a[6], const uint64_t b[6]) {
+    unsigned char borrow = 0;
+    for (int i = 0; i < 6; i++) a[i] = limbs::subb(a[i], b[i], borrow);
+}
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// Montgomery product for x86-64 processors with BMI2 and ADX (internal; fp.h
+// Montgomery product for x86-64 processors with BMI2 and ADX (internal; fp_impl.h
 // chooses it at run time). mulx leaves the flags alone, so adcx and adox carry
 // the low and high halves of the partial products in two independent chains;
 // the seven accumulator registers rotate from round to round instead of

@@ -1,5 +1,5 @@
-// The configuration string: verbosity, colour, random seed and printf family, read once at
-// the start of a run with the stb C lexer set up as this small language's tokenizer.
+// The configuration string: verbosity, colour, random seed, printf family and run limits,
+// read once at the start of a run with the stb C lexer set up as this small language's tokenizer.
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -56,10 +56,13 @@ namespace {
 constexpr size_t kWordArea = 512;
 constexpr unsigned kSeedBytes = 64;
 
-PrintFamily g_print_family = PrintFamily::Sys;
-char g_seed_text[2 * kSeedBytes + 1] = {0};
+// Per thread: runs on different threads never see each other's configuration. The formatter
+// choice stays in force for the thread's later runs.
+thread_local PrintFamily g_print_family = PrintFamily::Sys;
+thread_local char g_seed_text[2 * kSeedBytes + 1] = {0};
+thread_local Limits g_limits;
 
-enum class Key { None, Verbosity, Color, Seed, Print };
+enum class Key { None, Verbosity, Color, Seed, Print, MaxMem, MaxSteps };
 
 // The key under way, with the name the text gave it, for the messages.
 struct Current {
@@ -67,13 +70,15 @@ struct Current {
     const char *name = "";
 };
 
-const char kKeyList[] = "verbose, debug, rngseed, print or color";
+const char kKeyList[] = "verbose, debug, rngseed, print, color, maxmem or maxsteps";
 
 Key key_of(const char *word) {
     if (!strcasecmp(word, "debug") || !strcasecmp(word, "verbose")) return Key::Verbosity;
     if (!strcasecmp(word, "color")) return Key::Color;
     if (!strcasecmp(word, "rngseed")) return Key::Seed;
     if (!strcasecmp(word, "print")) return Key::Print;
+    if (!strcasecmp(word, "maxmem")) return Key::MaxMem;
+    if (!strcasecmp(word, "maxsteps")) return Key::MaxSteps;
     return Key::None;
 }
 
@@ -82,6 +87,8 @@ const char *name_of(const char *word) {
     if (!strcasecmp(word, "verbose")) return "verbose";
     if (!strcasecmp(word, "color")) return "color";
     if (!strcasecmp(word, "rngseed")) return "rngseed";
+    if (!strcasecmp(word, "maxmem")) return "maxmem";
+    if (!strcasecmp(word, "maxsteps")) return "maxsteps";
     return "print";
 }
 
@@ -91,6 +98,8 @@ const char *expected_of(Key key) {
         case Key::Color: return "a number";
         case Key::Seed: return "hex: followed by 128 hexadecimal digits";
         case Key::Print: return "stb, sys or mutt";
+        case Key::MaxMem: return "a positive number of KiB";
+        case Key::MaxSteps: return "a positive number of steps";
         default: return "";
     }
 }
@@ -193,8 +202,25 @@ std::string integer_found(const char *first, const char *last, Key key) {
     return std::string(first, digits);
 }
 
+// A limit is a positive integer; the lexer caps larger numbers at LONG_MAX, which is then the
+// limit (far beyond any run).
+bool take_limit(long value, const Current &current) {
+    if (value <= 0) {
+        error(nullptr, "Invalid %s: %ld (%s expects %s)", current.name, value, current.name,
+              expected_of(current.key));
+        return false;
+    }
+    (current.key == Key::MaxMem ? g_limits.max_kib : g_limits.max_steps) = static_cast<uint64_t>(value);
+    return true;
+}
+
 bool take_integer(quill_context *ctx, const stb_lexer &lex, Current &current) {
     long value = lex.int_number;
+    if (current.key == Key::MaxMem || current.key == Key::MaxSteps) {
+        if (take_limit(value, current)) return true;
+        current = {};
+        return false;
+    }
     int n = value > INT_MAX ? INT_MAX : static_cast<int>(value);
     if (current.key == Key::Color) {
         set_color(n);
@@ -220,6 +246,8 @@ bool take_integer(quill_context *ctx, const stb_lexer &lex, Current &current) {
 PrintFamily print_family() { return g_print_family; }
 const char *seed_text() { return g_seed_text; }
 void clear_seed_text() { std::memset(g_seed_text, 0, sizeof g_seed_text); }
+Limits &configured_limits() { return g_limits; }
+void clear_configured_limits() { g_limits = Limits{}; }
 
 }  // namespace quillon::host
 

@@ -43,6 +43,41 @@ const char *seed_text();
 // Forgets the seed text (start of every run, and once it has been used).
 void clear_seed_text();
 
+// Forgets the limits a configuration gave (start of every run, and once they are taken).
+void clear_configured_limits();
+
+// ---- Run limits (limits.cpp) ----
+// Per thread, like the seed text: what the configuration of this thread's run gave. 0 is no
+// limit.
+struct Limits {
+    uint64_t max_kib = 0;    // "maxmem": the interpreter's heap, in KiB
+    uint64_t max_steps = 0;  // "maxsteps": virtual-machine instructions and matcher steps
+};
+Limits &configured_limits();
+
+enum class Limit { None, Memory, Steps };
+
+// A run's record: the public context first, so that a pointer to one is a pointer to the
+// other (the interpreter's allocator gets it as its user value). Made by quill_init only.
+struct Run {
+    quill_context ctx;
+    Limits limits;
+    uint64_t heap_bytes = 0;  // the interpreter's heap now
+    uint64_t steps = 0;       // counted so far, in steps of the hook's period
+    Limit exceeded = Limit::None;
+    bool reported = false;    // its message is in the log
+    const void *refused_block = nullptr;  // the last growth refused, if not yet retried
+    size_t refused_size = 0;
+};
+
+// Creates the run's interpreter: with its limits when the configuration set any (a counting
+// allocator and a count hook), else exactly as without this feature.
+lua_State *new_interpreter(Run &run);
+// The run of an interpreter that has limits, else NULL.
+Run *limited_run(lua_State *L);
+// Logs "ERROR:" and the message of the exceeded limit, once; true when a limit was exceeded.
+bool report_exceeded(Run &run);
+
 // ---- Formatters (formatters.cpp) ----
 // Fills the four formatter fields of ctx from the process-wide choice and logs it.
 void select_formatters(quill_context *ctx);

@@ -10,6 +10,7 @@
 #include <jni.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,7 +134,9 @@ jstring java_string(JNIEnv *env, const char *utf8) {
 // The specified entry: the output text alone; the log goes to standard error in one entry.
 jstring run(JNIEnv *env, Entry entry, jstring script, jstring conf, jstring keys, jstring data) {
     Outcome o = execute(env, entry, script, conf, keys, data);
-    if (o.log[0]) std::fprintf(stderr, "Quillon/stderr[W] %s\n", o.log.get());
+    size_t n = std::strlen(o.log.get());
+    if (n > 0 && o.log[n - 1] == '\n') n--;  // the entry is ended once
+    if (n > 0) std::fprintf(stderr, "Quillon/stderr[W] %.*s\n", static_cast<int>(n), o.log.get());
     return java_string(env, o.output.get());
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 #include <utility>
 
 #include "build_info.h"
@@ -134,15 +135,24 @@ const char *startup_failure(int status) {
     }
 }
 
+Run *run_of(quill_context *ctx) { return reinterpret_cast<Run *>(ctx); }
+
+void free_run(Run *run) {
+    run->~Run();
+    std::memset(static_cast<void *>(run), 0, sizeof *run);
+    quill_memory_free(run);
+}
+
 // Frees whatever a failed quill_init had built: a failed start never leaks nor leaves a
 // current context behind.
 quill_context *abandon(quill_context *ctx) {
+    report_exceeded(*run_of(ctx));
     if (ctx->lua) lua_close(ctx->lua);
     rng_free(ctx->random_generator);
-    std::memset(ctx, 0, sizeof *ctx);
-    quill_memory_free(ctx);
     if (QUILL_CONTEXT == ctx) QUILL_CONTEXT = nullptr;
+    free_run(run_of(ctx));
     clear_seed_text();
+    clear_configured_limits();
     return nullptr;
 }
 
@@ -171,14 +181,14 @@ bool usable(const quill_context *ctx, const char *caller) {
     return true;
 }
 
-struct Run {
+struct Chunk {
     const char *code;     // declared as CODE
     const char *chunk;    // loaded and called
     const char *argument; // passed to the chunk, or NULL
 };
 
 int run_chunk(lua_State *L) {
-    auto *run = static_cast<const Run *>(lua_touserdata(L, 1));
+    auto *run = static_cast<const Chunk *>(lua_touserdata(L, 1));
     lua_pushstring(L, run->code);
     lua_setglobal(L, "CODE");
     if (luaL_loadbufferx(L, run->chunk, std::strlen(run->chunk), run->chunk, "t") != LUA_OK)
@@ -195,14 +205,28 @@ int run_chunk(lua_State *L) {
 }
 
 // An error that reaches the host always fails the run: an exit code of 0 set by the script
-// before it failed becomes 1, any other code set by the script is kept.
-int fail_run(lua_State *L) {
-    error(L, "ERROR:");
-    error(L, "%s", error_text(L));
+// before it failed becomes 1, any other code set by the script is kept. A run stopped by a
+// limit shows the limit's message, whatever error value it unwound with, and exits with 1.
+int fail_run(quill_context *ctx) {
+    lua_State *L = ctx->lua;
+    if (report_exceeded(*run_of(ctx))) {
+        EXITCODE = 1;
+    } else {
+        error(L, "ERROR:");
+        error(L, "%s", error_text(L));
+        if (EXITCODE == 0) EXITCODE = 1;
+    }
     lua_pop(L, 1);
-    if (EXITCODE == 0) EXITCODE = 1;
     error(L, "Execution aborted");
     return EXITCODE;
+}
+
+// A limit exceeded under a pcall that the script ended after: the run fails all the same.
+int fail_if_exceeded(quill_context *ctx) {
+    if (!report_exceeded(*run_of(ctx))) return 0;
+    EXITCODE = 1;
+    error(ctx->lua, "Execution aborted");
+    return 1;
 }
 
 }  // namespace
@@ -210,12 +234,15 @@ int fail_run(lua_State *L) {
 extern "C" quill_context *quill_init(const char *conf, const char *keys, const char *data) {
     EXITCODE = 1;
     clear_seed_text();
-    auto *ctx = static_cast<quill_context *>(quill_memory_alloc(sizeof(quill_context)));
-    if (!ctx) {
+    clear_configured_limits();
+    void *block = quill_memory_alloc(sizeof(Run));
+    if (!block) {
         error(nullptr, "%s: %s", "quill_init", "cannot allocate the run context");
         return nullptr;
     }
-    std::memset(ctx, 0, sizeof *ctx);
+    std::memset(block, 0, sizeof(Run));
+    Run *run = new (block) Run{};
+    quill_context *ctx = &run->ctx;
     ctx->debuglevel = 2;
     QUILL_CONTEXT = ctx;
 
@@ -223,13 +250,16 @@ extern "C" quill_context *quill_init(const char *conf, const char *keys, const c
         error(nullptr, "Fatal error");
         return abandon(ctx);
     }
+    run->limits = configured_limits();
+    clear_configured_limits();
     select_formatters(ctx);
     take_configured_seed(ctx);
     ctx->random_generator = rng_alloc(ctx);
     if (!ctx->random_generator) return abandon(ctx);
 
-    lua_State *L = lua_newstate(quill_memory_manager, ctx);
+    lua_State *L = new_interpreter(*run);
     if (!L) {
+        report_exceeded(*run);
         error(nullptr, "%s: %s", "quill_init", "Lua newstate creation failed");
         return abandon(ctx);
     }
@@ -243,6 +273,7 @@ extern "C" quill_context *quill_init(const char *conf, const char *keys, const c
     lua_pushcfunction(L, quill_init_pmain);
     int status = lua_pcall(L, 0, 0, 0);
     if (status != LUA_OK) {
+        report_exceeded(*run);
         error(L, "%s: %s\n    %s", "quill_init", startup_failure(status), error_text(L));
         return abandon(ctx);
     }
@@ -289,10 +320,11 @@ extern "C" int quill_exec_quillscript(quill_context *ctx, const char *script) {
         error(L, "Execution aborted");
         return EXITCODE;
     }
-    Run run{area, kWrapperChunk, script};
-    int status = protect(L, run_chunk, &run);
+    Chunk chunk{area, kWrapperChunk, script};
+    int status = protect(L, run_chunk, &chunk);
     quill_memory_free(area);
-    if (status != LUA_OK) return fail_run(L);
+    if (status != LUA_OK) return fail_run(ctx);
+    if (fail_if_exceeded(ctx)) return EXITCODE;
     if (EXITCODE != 0) error(L, "Execution aborted");
     else notice(L, "Script successfully executed");
     return EXITCODE;
@@ -302,13 +334,12 @@ extern "C" int quill_exec_script(quill_context *ctx, const char *script) {
     if (!usable(ctx, "quill_exec_script")) return 1;
     lua_State *L = ctx->lua;
     if (!script) script = "";
-    Run run{script, script, nullptr};
-    if (protect(L, run_chunk, &run) == LUA_OK) {
-        EXITCODE = 0;
-        notice(L, "Script successfully executed");
-        return 0;
-    }
-    return fail_run(L);
+    Chunk chunk{script, script, nullptr};
+    if (protect(L, run_chunk, &chunk) != LUA_OK) return fail_run(ctx);
+    if (fail_if_exceeded(ctx)) return EXITCODE;
+    EXITCODE = 0;
+    notice(L, "Script successfully executed");
+    return 0;
 }
 
 extern "C" void quill_teardown(quill_context *ctx) {
@@ -324,11 +355,13 @@ extern "C" void quill_teardown(quill_context *ctx) {
             EXITCODE = 1;
         }
         lua_close(ctx->lua);
+        ctx->lua = nullptr;
     }
+    // A finaliser stopped by a limit fails the run, as one that raises does.
+    if (report_exceeded(*run_of(ctx))) EXITCODE = 1;
     // Freed after the interpreter, whose finalisers may still draw from it.
     rng_free(ctx->random_generator);
     func(nullptr, "finally free Quill context");
-    std::memset(ctx, 0, sizeof *ctx);
-    quill_memory_free(ctx);
     if (QUILL_CONTEXT == ctx) QUILL_CONTEXT = nullptr;
+    free_run(run_of(ctx));
 }

@@ -11,8 +11,9 @@
 #include "host/host.h"
 
 extern "C" {
-quill_context *QUILL_CONTEXT = nullptr;
-int EXITCODE = 1;
+// Per thread: each thread's run has its own (see quillon.h).
+QUILLON_THREAD_LOCAL quill_context *QUILL_CONTEXT = nullptr;
+QUILLON_THREAD_LOCAL int EXITCODE = 1;
 
 const char ANSI_RED[] = "\x1b[1;31m";
 const char ANSI_GREEN[] = "\x1b[1;32m";

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr size_t kMaxLine = 1024;
-char g_prefix[kMaxLine];  // parse_prefix's line area
 
 bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
@@ -23,15 +22,16 @@ int parse_prefix(lua_State *L) {
             return 1;
         }
     }
+    char prefix[kMaxLine];  // per call, so that runs on other threads have their own
     size_t n = 0;
     while (i < len && line[i] && !is_space(line[i])) {
         if (i >= kMaxLine - 1) {
             lua_pushnil(L);
             return 1;
         }
-        g_prefix[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(line[i++])));
+        prefix[n++] = static_cast<char>(std::tolower(static_cast<unsigned char>(line[i++])));
     }
-    lua_pushlstring(L, g_prefix, n);
+    lua_pushlstring(L, prefix, n);
     return 1;
 }
 

@@ -1,6 +1,7 @@
 // The ECDH binding: secp256k1 key pairs, Diffie-Hellman sessions, ECDSA over a message or a
 // digest, point addition and AES-GCM. There are no ECDH values: everything is an OCTET.
 #include <cstring>
+#include <mutex>
 
 #include "crypto/csprng.h"
 #include "crypto/ecdsa.h"
@@ -17,7 +18,7 @@ using quillon::crypto::Status;
 
 namespace {
 
-// The curve every function reaches through: filled once when the module is registered.
+// The curve every function reaches through: filled once, by the first registration.
 struct Curve {
     Status (*key_pair_generate)(Csprng &, uint8_t *, uint8_t *);
     Status (*public_from_secret)(const uint8_t *, size_t, uint8_t *, uint8_t *);
@@ -146,7 +147,7 @@ void check_digest_length(lua_State *L, int index, const octet *h, const char *fn
 
 int ecdh_destroy(lua_State *) { return 0; }
 
-int ecdh_keygen(lua_State *L) {
+int lecdh_keygen(lua_State *L) {
     Csprng &rng = run_generator(L, "ecdh_keygen");
     lua_createtable(L, 0, 2);
     octet *pk = o_new(L, kPublicKeySize);
@@ -162,7 +163,7 @@ int ecdh_keygen(lua_State *L) {
 
 // The public key of a secret; a secret of more than 32 bytes (extra leading zeros) is rewritten in
 // place as its 32 bytes (a shorter one stays as it is).
-int ecdh_pubgen(lua_State *L) {
+int lecdh_pubgen(lua_State *L) {
     octet *sk = o_arg(L, 1);
     Secret secret, reduced;
     read_secret(L, sk, secret);
@@ -180,7 +181,7 @@ int ecdh_pubgen(lua_State *L) {
 
 // session(secret, public) or session(public, secret): the KDF2-SHA-256 key of the shared X,
 // then that X.
-int ecdh_session(lua_State *L) {
+int lecdh_session(lua_State *L) {
     const octet *a = o_arg(L, 1);
     const octet *b = o_arg(L, 2);
     const octet *pk, *sk;
@@ -208,20 +209,20 @@ int ecdh_session(lua_State *L) {
     return 2;
 }
 
-int ecdh_pubcheck(lua_State *L) {
+int lecdh_pubcheck(lua_State *L) {
     lua_pushboolean(L, valid_public_key(o_arg(L, 1)));
     return 1;
 }
 
 // True for a secret key in the form keys are stored: exactly 32 bytes, 1 <= k < n. Imports from
 // KEYS and DATA check with it; the functions above also take shorter values.
-int ecdh_seccheck(lua_State *L) {
+int lecdh_seccheck(lua_State *L) {
     const octet *sk = o_arg(L, 1);
     lua_pushboolean(L, secp::valid_secret_key(bytes(sk), length(sk)));
     return 1;
 }
 
-int ecdh_dsa_sign(lua_State *L) {
+int lecdh_dsa_sign(lua_State *L) {
     const octet *sk = o_arg(L, 1);
     const octet *msg = o_arg(L, 2);
     Secret secret;
@@ -242,7 +243,7 @@ int ecdh_dsa_sign(lua_State *L) {
     return 1;
 }
 
-int ecdh_dsa_verify(lua_State *L) {
+int lecdh_dsa_verify(lua_State *L) {
     const octet *pk = o_arg(L, 1);
     const octet *msg = o_arg(L, 2);
     check_signature_table(L, 3, "ecdh_dsa_verify");
@@ -255,7 +256,7 @@ int ecdh_dsa_verify(lua_State *L) {
 }
 
 // sign_hashed(secret, digest, digest length [, k]) -> {r, s}, ephemeral Y.
-int ecdh_dsa_sign_hashed(lua_State *L) {
+int lecdh_dsa_sign_hashed(lua_State *L) {
     const octet *sk = o_arg(L, 1);
     const octet *h = o_arg(L, 2);
     check_digest_length(L, 3, h, "ecdh_dsa_sign_hashed",
@@ -281,7 +282,7 @@ int ecdh_dsa_sign_hashed(lua_State *L) {
 }
 
 // verify_hashed(public, digest, signature, digest length) -> boolean.
-int ecdh_dsa_verify_hashed(lua_State *L) {
+int lecdh_dsa_verify_hashed(lua_State *L) {
     const octet *pk = o_arg(L, 1);
     const octet *h = o_arg(L, 2);
     check_signature_table(L, 3, "ecdh_dsa_verify_hashed");
@@ -296,7 +297,7 @@ int ecdh_dsa_verify_hashed(lua_State *L) {
 }
 
 // X, and Y as well when the key is the 65-byte form.
-int ecdh_pub_xy(lua_State *L) {
+int lecdh_pub_xy(lua_State *L) {
     const octet *pk = public_key_arg(L, 1);
     const int size = curve.field_size;
     push_bytes(L, bytes(pk) + 1, size);
@@ -307,7 +308,7 @@ int ecdh_pub_xy(lua_State *L) {
     return 1;
 }
 
-int ecdh_add(lua_State *L) {
+int lecdh_add(lua_State *L) {
     const octet *a = public_key_arg(L, 1);
     const octet *b = public_key_arg(L, 2);
     octet *sum = o_new(L, kPublicKeySize);
@@ -337,33 +338,35 @@ void fill_curve() {
 
 extern "C" int luaopen_ecdh(lua_State *L) {
     static const luaL_Reg class_functions[] = {
-        {"keygen", ecdh_keygen},
-        {"pubgen", ecdh_pubgen},
+        {"keygen", lecdh_keygen},
+        {"pubgen", lecdh_pubgen},
         {"aead_encrypt", quillon::bindings::aead_encrypt},
         {"aead_decrypt", quillon::bindings::aead_decrypt},
         {"aesgcm_encrypt", quillon::bindings::aead_encrypt},
         {"aesgcm_decrypt", quillon::bindings::aead_decrypt},
         {"aes_encrypt", quillon::bindings::aead_encrypt},
         {"aes_decrypt", quillon::bindings::aead_decrypt},
-        {"session", ecdh_session},
-        {"checkpub", ecdh_pubcheck},
-        {"pubcheck", ecdh_pubcheck},
-        {"validate", ecdh_pubcheck},
-        {"seccheck", ecdh_seccheck},
-        {"sign", ecdh_dsa_sign},
-        {"verify", ecdh_dsa_verify},
-        {"sign_hashed", ecdh_dsa_sign_hashed},
-        {"verify_hashed", ecdh_dsa_verify_hashed},
-        {"public_xy", ecdh_pub_xy},
-        {"pubxy", ecdh_pub_xy},
-        {"add", ecdh_add},
+        {"session", lecdh_session},
+        {"checkpub", lecdh_pubcheck},
+        {"pubcheck", lecdh_pubcheck},
+        {"validate", lecdh_pubcheck},
+        {"seccheck", lecdh_seccheck},
+        {"sign", lecdh_dsa_sign},
+        {"verify", lecdh_dsa_verify},
+        {"sign_hashed", lecdh_dsa_sign_hashed},
+        {"verify_hashed", lecdh_dsa_verify_hashed},
+        {"public_xy", lecdh_pub_xy},
+        {"pubxy", lecdh_pub_xy},
+        {"add", lecdh_add},
         {nullptr, nullptr},
     };
     static const luaL_Reg object_functions[] = {
         {"__gc", ecdh_destroy},
         {nullptr, nullptr},
     };
-    fill_curve();
+    // Every thread's runs register the module; the table is written once, before any use.
+    static std::once_flag filled;
+    std::call_once(filled, fill_curve);
     act(L, "ECDH curve is SECP256K1");
     quill_add_class(L, "ecdh", class_functions, object_functions);
     return 1;

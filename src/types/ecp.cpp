@@ -101,32 +101,32 @@ int lua_new_ecp(lua_State *L) {
     return 1;
 }
 
-int ecp_get_infinity(lua_State *L) {
+int lecp_get_infinity(lua_State *L) {
     push_ecp(L, crypto::ecp_infinity());
     return 1;
 }
 
-int ecp_generator(lua_State *L) {
+int lecp_generator(lua_State *L) {
     push_ecp(L, crypto::ecp_generator());
     return 1;
 }
 
-int ecp_isinf(lua_State *L) {
+int lecp_isinf(lua_State *L) {
     lua_pushboolean(L, crypto::ecp_is_inf(ecp_arg(L, 1)->val));
     return 1;
 }
 
-int ecp_order(lua_State *L) {
+int lecp_order(lua_State *L) {
     types::push_big(L, types::big_order_r());
     return 1;
 }
 
-int ecp_prime(lua_State *L) {
+int lecp_prime(lua_State *L) {
     types::push_big(L, types::big_prime_p());
     return 1;
 }
 
-int ecp_mapit(lua_State *L) {
+int lecp_mapit(lua_State *L) {
     const octet *h = o_arg(L, 1);
     if (h->len != 64) {
         error(L, "octet length is %u instead of 64 (need to use sha512)", static_cast<unsigned>(h->len));
@@ -137,48 +137,48 @@ int ecp_mapit(lua_State *L) {
     return 1;
 }
 
-int ecp_validate(lua_State *L) {
+int lecp_validate(lua_State *L) {
     const octet *o = o_arg(L, 1);
     lua_pushboolean(L, crypto::ecp_validate(bytes_of(o), static_cast<size_t>(o->len)) == crypto::Status::ok);
     return 1;
 }
 
-int ecp_add(lua_State *L) {
+int lecp_add(lua_State *L) {
     const crypto::Ecp &p = ecp_arg(L, 1)->val;
     const crypto::Ecp &q = ecp_arg(L, 2)->val;
     push_ecp(L, crypto::ecp_add(p, q));
     return 1;
 }
 
-int ecp_sub(lua_State *L) {
+int lecp_sub(lua_State *L) {
     const crypto::Ecp &p = ecp_arg(L, 1)->val;
     const crypto::Ecp &q = ecp_arg(L, 2)->val;
     push_ecp(L, crypto::ecp_sub(p, q));
     return 1;
 }
 
-int ecp_mul(lua_State *L) {
+int lecp_mul(lua_State *L) {
     const crypto::Ecp &p = ecp_arg(L, 1)->val;
     types::push_ecp_multiple(L, p, 2, "cannot multiply ECP point with double BIG numbers, need modulo");
     return 1;
 }
 
-int ecp_affine(lua_State *L) {
+int lecp_affine(lua_State *L) {
     push_ecp(L, crypto::ecp_affine(ecp_arg(L, 1)->val));
     return 1;
 }
 
-int ecp_negative(lua_State *L) {
+int lecp_negative(lua_State *L) {
     push_ecp(L, crypto::ecp_neg(ecp_arg(L, 1)->val));
     return 1;
 }
 
-int ecp_double(lua_State *L) {
+int lecp_double(lua_State *L) {
     push_ecp(L, crypto::ecp_dbl(ecp_arg(L, 1)->val));
     return 1;
 }
 
-int ecp_octet(lua_State *L) {
+int lecp_octet(lua_State *L) {
     ecp_arg(L, 1);
     types::ecp_push_octet(L, 1);
     return 1;
@@ -194,10 +194,10 @@ int push_coordinate(lua_State *L, bool want_y) {
     return 1;
 }
 
-int ecp_get_x(lua_State *L) { return push_coordinate(L, false); }
-int ecp_get_y(lua_State *L) { return push_coordinate(L, true); }
+int lecp_get_x(lua_State *L) { return push_coordinate(L, false); }
+int lecp_get_y(lua_State *L) { return push_coordinate(L, true); }
 
-int ecp_eq(lua_State *L) {
+int lecp_eq(lua_State *L) {
     const crypto::Ecp &p = ecp_arg(L, 1)->val;
     const crypto::Ecp &q = ecp_arg(L, 2)->val;
     lua_pushboolean(L, crypto::ecp_eq(p, q));
@@ -207,7 +207,7 @@ int ecp_eq(lua_State *L) {
 // Nothing to release; a script may call it, also on a value of another type.
 int ecp_destroy(lua_State *) { return 0; }
 
-int ecp_output(lua_State *L) {
+int lecp_output(lua_State *L) {
     ecp_arg(L, 1);
     types::ecp_push_octet(L, 1);
     push_octet_to_hex_string(L, static_cast<const octet *>(lua_touserdata(L, -1)));
@@ -216,40 +216,40 @@ int ecp_output(lua_State *L) {
 
 const luaL_Reg kModuleFunctions[] = {
     {"new", lua_new_ecp},
-    {"inf", ecp_get_infinity},
-    {"infinity", ecp_get_infinity},
-    {"isinf", ecp_isinf},
-    {"order", ecp_order},
-    {"mapit", ecp_mapit},
-    {"generator", ecp_generator},
-    {"G", ecp_generator},
-    {"add", ecp_add},
-    {"sub", ecp_sub},
-    {"mul", ecp_mul},
-    {"validate", ecp_validate},
-    {"prime", ecp_prime},
+    {"inf", lecp_get_infinity},
+    {"infinity", lecp_get_infinity},
+    {"isinf", lecp_isinf},
+    {"order", lecp_order},
+    {"mapit", lecp_mapit},
+    {"generator", lecp_generator},
+    {"G", lecp_generator},
+    {"add", lecp_add},
+    {"sub", lecp_sub},
+    {"mul", lecp_mul},
+    {"validate", lecp_validate},
+    {"prime", lecp_prime},
     {nullptr, nullptr},
 };
 
 const luaL_Reg kMethods[] = {
-    {"affine", ecp_affine},
-    {"negative", ecp_negative},
-    {"double", ecp_double},
-    {"isinf", ecp_isinf},
-    {"isinfinity", ecp_isinf},
-    {"octet", ecp_octet},
-    {"add", ecp_add},
-    {"__add", ecp_add},
-    {"x", ecp_get_x},
-    {"y", ecp_get_y},
-    {"sub", ecp_sub},
-    {"__sub", ecp_sub},
-    {"mul", ecp_mul},
-    {"__mul", ecp_mul},
-    {"eq", ecp_eq},
-    {"__eq", ecp_eq},
+    {"affine", lecp_affine},
+    {"negative", lecp_negative},
+    {"double", lecp_double},
+    {"isinf", lecp_isinf},
+    {"isinfinity", lecp_isinf},
+    {"octet", lecp_octet},
+    {"add", lecp_add},
+    {"__add", lecp_add},
+    {"x", lecp_get_x},
+    {"y", lecp_get_y},
+    {"sub", lecp_sub},
+    {"__sub", lecp_sub},
+    {"mul", lecp_mul},
+    {"__mul", lecp_mul},
+    {"eq", lecp_eq},
+    {"__eq", lecp_eq},
     {"__gc", ecp_destroy},
-    {"__tostring", ecp_output},
+    {"__tostring", lecp_output},
     {nullptr, nullptr},
 };
 

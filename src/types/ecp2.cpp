@@ -70,17 +70,17 @@ int lua_new_ecp2(lua_State *L) {
     return 1;
 }
 
-int ecp2_generator(lua_State *L) {
+int lecp2_generator(lua_State *L) {
     push_ecp2(L, crypto::ecp2_generator());
     return 1;
 }
 
-int ecp2_get_infinity(lua_State *L) {
+int lecp2_get_infinity(lua_State *L) {
     push_ecp2(L, crypto::ecp2_infinity());
     return 1;
 }
 
-int ecp2_mapit(lua_State *L) {
+int lecp2_mapit(lua_State *L) {
     const octet *h = o_arg(L, 1);
     if (h->len != 64) {
         error(L, "octet length is %u instead of 64 (need to use sha512)", static_cast<unsigned>(h->len));
@@ -91,7 +91,7 @@ int ecp2_mapit(lua_State *L) {
 }
 
 // pair(Q, P): the result is made before the arguments are looked at.
-int ecp2_millerloop(lua_State *L) {
+int lecp2_millerloop(lua_State *L) {
     types::Fp12Record *f = types::push_fp12(L);
     const crypto::Ecp2 &q = ecp2_arg(L, 1)->val;
     const crypto::Ecp &p = types::ecp_arg(L, 2)->val;
@@ -99,22 +99,22 @@ int ecp2_millerloop(lua_State *L) {
     return 1;
 }
 
-int ecp2_affine(lua_State *L) {
+int lecp2_affine(lua_State *L) {
     push_ecp2(L, crypto::ecp2_affine(ecp2_arg(L, 1)->val));
     return 1;
 }
 
-int ecp2_negative(lua_State *L) {
+int lecp2_negative(lua_State *L) {
     push_ecp2(L, crypto::ecp2_neg(ecp2_arg(L, 1)->val));
     return 1;
 }
 
-int ecp2_isinf(lua_State *L) {
+int lecp2_isinf(lua_State *L) {
     lua_pushboolean(L, crypto::ecp2_is_inf(ecp2_arg(L, 1)->val));
     return 1;
 }
 
-int ecp2_octet(lua_State *L) {
+int lecp2_octet(lua_State *L) {
     ecp2_arg(L, 1);
     types::ecp2_push_octet(L, 1);
     return 1;
@@ -130,35 +130,35 @@ int push_part(lua_State *L, const crypto::Fp &part) {
     return 1;
 }
 
-int ecp2_get_xr(lua_State *L) { return push_part(L, ecp2_arg(L, 1)->val.x.c0); }
-int ecp2_get_xi(lua_State *L) { return push_part(L, ecp2_arg(L, 1)->val.x.c1); }
-int ecp2_get_yr(lua_State *L) { return push_part(L, ecp2_arg(L, 1)->val.y.c0); }
-int ecp2_get_yi(lua_State *L) { return push_part(L, ecp2_arg(L, 1)->val.y.c1); }
-int ecp2_get_zr(lua_State *L) { return push_part(L, ecp2_arg(L, 1)->val.z.c0); }
-int ecp2_get_zi(lua_State *L) { return push_part(L, ecp2_arg(L, 1)->val.z.c1); }
+int lecp2_get_xr(lua_State *L) { return push_part(L, ecp2_arg(L, 1)->val.x.c0); }
+int lecp2_get_xi(lua_State *L) { return push_part(L, ecp2_arg(L, 1)->val.x.c1); }
+int lecp2_get_yr(lua_State *L) { return push_part(L, ecp2_arg(L, 1)->val.y.c0); }
+int lecp2_get_yi(lua_State *L) { return push_part(L, ecp2_arg(L, 1)->val.y.c1); }
+int lecp2_get_zr(lua_State *L) { return push_part(L, ecp2_arg(L, 1)->val.z.c0); }
+int lecp2_get_zi(lua_State *L) { return push_part(L, ecp2_arg(L, 1)->val.z.c1); }
 
-int ecp2_add(lua_State *L) {
+int lecp2_add(lua_State *L) {
     const crypto::Ecp2 &p = ecp2_arg(L, 1)->val;
     const crypto::Ecp2 &q = ecp2_arg(L, 2)->val;
     push_ecp2(L, crypto::ecp2_add(p, q));
     return 1;
 }
 
-int ecp2_sub(lua_State *L) {
+int lecp2_sub(lua_State *L) {
     const crypto::Ecp2 &p = ecp2_arg(L, 1)->val;
     const crypto::Ecp2 &q = ecp2_arg(L, 2)->val;
     push_ecp2(L, crypto::ecp2_sub(p, q));
     return 1;
 }
 
-int ecp2_eq(lua_State *L) {
+int lecp2_eq(lua_State *L) {
     const crypto::Ecp2 &p = ecp2_arg(L, 1)->val;
     const crypto::Ecp2 &q = ecp2_arg(L, 2)->val;
     lua_pushboolean(L, crypto::ecp2_eq(p, q));
     return 1;
 }
 
-int ecp2_mul(lua_State *L) {
+int lecp2_mul(lua_State *L) {
     const crypto::Ecp2 &p = ecp2_arg(L, 1)->val;
     const crypto::Big &s = types::big_single_arg(L, 2, "cannot multiply ECP2 point with double BIG numbers, need modulo");
     uint8_t bytes[crypto::kDBigBytes];
@@ -170,7 +170,7 @@ int ecp2_mul(lua_State *L) {
 // Nothing to release; a script may call it, also on a value of another type.
 int ecp2_destroy(lua_State *) { return 0; }
 
-int ecp2_output(lua_State *L) {
+int lecp2_output(lua_State *L) {
     ecp2_arg(L, 1);
     types::ecp2_push_octet(L, 1);
     push_octet_to_hex_string(L, static_cast<const octet *>(lua_touserdata(L, -1)));
@@ -179,40 +179,40 @@ int ecp2_output(lua_State *L) {
 
 const luaL_Reg kModuleFunctions[] = {
     {"new", lua_new_ecp2},
-    {"generator", ecp2_generator},
-    {"G", ecp2_generator},
-    {"mapit", ecp2_mapit},
-    {"inf", ecp2_get_infinity},
-    {"infinity", ecp2_get_infinity},
-    {"pair", ecp2_millerloop},
-    {"loop", ecp2_millerloop},
-    {"miller", ecp2_millerloop},
-    {"ate", ecp2_millerloop},
+    {"generator", lecp2_generator},
+    {"G", lecp2_generator},
+    {"mapit", lecp2_mapit},
+    {"inf", lecp2_get_infinity},
+    {"infinity", lecp2_get_infinity},
+    {"pair", lecp2_millerloop},
+    {"loop", lecp2_millerloop},
+    {"miller", lecp2_millerloop},
+    {"ate", lecp2_millerloop},
     {nullptr, nullptr},
 };
 
 const luaL_Reg kMethods[] = {
-    {"affine", ecp2_affine},
-    {"negative", ecp2_negative},
-    {"isinf", ecp2_isinf},
-    {"isinfinity", ecp2_isinf},
-    {"octet", ecp2_octet},
-    {"xr", ecp2_get_xr},
-    {"xi", ecp2_get_xi},
-    {"yr", ecp2_get_yr},
-    {"yi", ecp2_get_yi},
-    {"zr", ecp2_get_zr},
-    {"zi", ecp2_get_zi},
-    {"add", ecp2_add},
-    {"__add", ecp2_add},
-    {"sub", ecp2_sub},
-    {"__sub", ecp2_sub},
-    {"eq", ecp2_eq},
-    {"__eq", ecp2_eq},
-    {"mul", ecp2_mul},
-    {"__mul", ecp2_mul},
+    {"affine", lecp2_affine},
+    {"negative", lecp2_negative},
+    {"isinf", lecp2_isinf},
+    {"isinfinity", lecp2_isinf},
+    {"octet", lecp2_octet},
+    {"xr", lecp2_get_xr},
+    {"xi", lecp2_get_xi},
+    {"yr", lecp2_get_yr},
+    {"yi", lecp2_get_yi},
+    {"zr", lecp2_get_zr},
+    {"zi", lecp2_get_zi},
+    {"add", lecp2_add},
+    {"__add", lecp2_add},
+    {"sub", lecp2_sub},
+    {"__sub", lecp2_sub},
+    {"eq", lecp2_eq},
+    {"__eq", lecp2_eq},
+    {"mul", lecp2_mul},
+    {"__mul", lecp2_mul},
     {"__gc", ecp2_destroy},
-    {"__tostring", ecp2_output},
+    {"__tostring", lecp2_output},
     {nullptr, nullptr},
 };
 

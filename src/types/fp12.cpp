@@ -61,7 +61,7 @@ using namespace quillon;
 using types::fp12_arg;
 using types::push_fp12;
 
-int fp12_from_octet(lua_State *L) {
+int lfp12_from_octet(lua_State *L) {
     const octet *o = o_arg(L, 1);
     if (o->len != static_cast<int>(crypto::kFp12Bytes)) {
         error(L, "Octet length %u instead of %u bytes", static_cast<unsigned>(o->len),
@@ -75,14 +75,14 @@ int fp12_from_octet(lua_State *L) {
     return 1;
 }
 
-int fp12_eq(lua_State *L) {
+int lfp12_eq(lua_State *L) {
     const crypto::Fp12 &a = fp12_arg(L, 1)->val;
     const crypto::Fp12 &b = fp12_arg(L, 2)->val;
     lua_pushboolean(L, crypto::fp12_eq(a, b));
     return 1;
 }
 
-int fp12_mul(lua_State *L) {
+int lfp12_mul(lua_State *L) {
     const crypto::Fp12 &a = fp12_arg(L, 1)->val;
     const crypto::Fp12 &b = fp12_arg(L, 2)->val;
     crypto::Fp12 r = crypto::fp12_mul(a, b);
@@ -90,19 +90,19 @@ int fp12_mul(lua_State *L) {
     return 1;
 }
 
-int fp12_sqr(lua_State *L) {
+int lfp12_sqr(lua_State *L) {
     crypto::Fp12 r = crypto::fp12_sqr(fp12_arg(L, 1)->val);
     push_fp12(L)->val = r;
     return 1;
 }
 
-int fp12_inv(lua_State *L) {
+int lfp12_inv(lua_State *L) {
     crypto::Fp12 r = crypto::fp12_inv(fp12_arg(L, 1)->val);
     push_fp12(L)->val = r;
     return 1;
 }
 
-int fp12_to_octet(lua_State *L) {
+int lfp12_to_octet(lua_State *L) {
     const crypto::Fp12 &a = fp12_arg(L, 1)->val;
     octet *o = o_new(L, static_cast<int>(crypto::kFp12Bytes));
     crypto::fp12_to_bytes(reinterpret_cast<uint8_t *>(o->val), a);
@@ -110,7 +110,7 @@ int fp12_to_octet(lua_State *L) {
     return 1;
 }
 
-int fp12_pow(lua_State *L) {
+int lfp12_pow(lua_State *L) {
     const crypto::Fp12 &x = fp12_arg(L, 1)->val;
     const crypto::Big &e = types::big_single_arg(L, 2, "cannot raise an FP12 to a double BIG power, need modulo");
     uint8_t bytes[crypto::kDBigBytes];
@@ -122,7 +122,7 @@ int fp12_pow(lua_State *L) {
 
 // A finaliser must not raise: a broken mark is only logged here.
 // A script may call it, also on a value of another type: that one is left alone.
-int fp12_destroy(lua_State *L) {
+int lfp12_destroy(lua_State *L) {
     auto *f = static_cast<types::Fp12Record *>(luaL_testudata(L, 1, FP12_CLASS));
     if (!f) return 0;
     if (f->len != kRecordSize || f->chunk != kChunkSize)
@@ -132,26 +132,26 @@ int fp12_destroy(lua_State *L) {
 }
 
 const luaL_Reg kModuleFunctions[] = {
-    {"new", fp12_from_octet},
-    {"octet", fp12_from_octet},
-    {"eq", fp12_eq},
-    {"mul", fp12_mul},
-    {"sqr", fp12_sqr},
-    {"inv", fp12_inv},
+    {"new", lfp12_from_octet},
+    {"octet", lfp12_from_octet},
+    {"eq", lfp12_eq},
+    {"mul", lfp12_mul},
+    {"sqr", lfp12_sqr},
+    {"inv", lfp12_inv},
     {nullptr, nullptr},
 };
 
 const luaL_Reg kMethods[] = {
-    {"eq", fp12_eq},
-    {"mul", fp12_mul},
-    {"sqr", fp12_sqr},
-    {"inv", fp12_inv},
-    {"octet", fp12_to_octet},
-    {"pow", fp12_pow},
-    {"__mul", fp12_mul},
-    {"__eq", fp12_eq},
-    {"__gc", fp12_destroy},
-    {"__pow", fp12_pow},
+    {"eq", lfp12_eq},
+    {"mul", lfp12_mul},
+    {"sqr", lfp12_sqr},
+    {"inv", lfp12_inv},
+    {"octet", lfp12_to_octet},
+    {"pow", lfp12_pow},
+    {"__mul", lfp12_mul},
+    {"__eq", lfp12_eq},
+    {"__gc", lfp12_destroy},
+    {"__pow", lfp12_pow},
     {nullptr, nullptr},
 };
 

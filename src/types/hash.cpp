@@ -224,25 +224,25 @@ hash *stream_arg(lua_State *L, int index, const char *caller) {
 }
 
 // A script may call it, also on a value of another type: that one is left alone.
-int hash_destroy(lua_State *L) {
+int lhash_destroy(lua_State *L) {
     auto *h = static_cast<hash *>(luaL_testudata(L, 1, HASH_CLASS));
     if (h && h->st) free_states(h->st);
     return 0;
 }
 
-int hash_feed(lua_State *L) {
+int lhash_feed(lua_State *L) {
     hash *h = stream_arg(L, 1, "hash_feed");
     const octet *o = o_arg(L, 2);
     feed(h, bytes(o), static_cast<size_t>(o->len));
     return 0;
 }
 
-int hash_yeld(lua_State *L) {
+int lhash_yeld(lua_State *L) {
     push_digest(L, stream_arg(L, 1, "hash_yeld"));
     return 1;
 }
 
-int hash_process(lua_State *L) {
+int lhash_process(lua_State *L) {
     hash *h = stream_arg(L, 1, "hash_process");
     const octet *o = o_arg(L, 2);
     feed(h, bytes(o), static_cast<size_t>(o->len));
@@ -250,7 +250,7 @@ int hash_process(lua_State *L) {
     return 1;
 }
 
-int hash_hmac(lua_State *L) {
+int lhash_hmac(lua_State *L) {
     hash *h = hash_arg(L, 1);
     const octet *key = o_arg(L, 2);
     const octet *msg = o_arg(L, 3);
@@ -269,7 +269,7 @@ int hash_hmac(lua_State *L) {
     return 1;
 }
 
-int hash_kdf2(lua_State *L) {
+int lhash_kdf2(lua_State *L) {
     hash *h = hash_arg(L, 1);
     const octet *secret = o_arg(L, 2);
     Sha2Kind kind = derivation_kind(L, h, "KDF2");
@@ -281,9 +281,19 @@ int hash_kdf2(lua_State *L) {
     return 1;
 }
 
+// A script chooses the iterations: the work (one HMAC per iteration and output block, each
+// costing about as much as kStepsPerHmac instructions) counts against the run's step limit
+// before it starts.
+void charge_derivation(lua_State *L, Sha2Kind kind, uint32_t rounds, size_t length) {
+    constexpr uint64_t kStepsPerHmac = 100;
+    const size_t block = quillon::crypto::sha2_size(kind);
+    const uint64_t blocks = length ? (length + block - 1) / block : 1;
+    quillon::host::charge_steps(L, uint64_t{rounds} * blocks * kStepsPerHmac);
+}
+
 // pbkdf2(h, password, salt, iterations, length) or pbkdf2(h, password, {salt=, iterations=,
 // length=}).
-int hash_pbkdf2(lua_State *L) {
+int lhash_pbkdf2(lua_State *L) {
     hash *h = hash_arg(L, 1);
     const octet *password = o_arg(L, 2);
     int salt_at = 3, iterations_at = 4, length_at = 5;
@@ -303,6 +313,7 @@ int hash_pbkdf2(lua_State *L) {
     Sha2Kind kind = derivation_kind(L, h, "PBKDF2");
     octet *out = o_new(L, static_cast<int>(length));
     auto rounds = static_cast<uint32_t>(iterations < 1 ? 1 : iterations);
+    charge_derivation(L, kind, rounds, static_cast<size_t>(length));
     if (quillon::crypto::pbkdf2(kind, bytes(password), static_cast<size_t>(password->len),
                                 bytes(salt), static_cast<size_t>(salt->len), rounds, bytes(out),
                                 static_cast<size_t>(length)) != Status::ok)
@@ -397,16 +408,16 @@ hash *hash_new(lua_State *L, const char *name) {
 
 int luaopen_hash(lua_State *L) {
     static const luaL_Reg class_functions[] = {
-        {"new", lua_new_hash},   {"octet", hash_yeld},       {"hmac", hash_hmac},
-        {"kdf2", hash_kdf2},     {"kdf", hash_kdf2},         {"pbkdf2", hash_pbkdf2},
-        {"pbkdf", hash_pbkdf2},  {"mnemonic_seed", mnemonic_to_seed},
+        {"new", lua_new_hash},   {"octet", lhash_yeld},       {"hmac", lhash_hmac},
+        {"kdf2", lhash_kdf2},     {"kdf", lhash_kdf2},         {"pbkdf2", lhash_pbkdf2},
+        {"pbkdf", lhash_pbkdf2},  {"mnemonic_seed", mnemonic_to_seed},
         {nullptr, nullptr},
     };
     static const luaL_Reg object_functions[] = {
-        {"octet", hash_yeld},  {"process", hash_process}, {"feed", hash_feed},
-        {"yeld", hash_yeld},   {"do", hash_process},      {"hmac", hash_hmac},
-        {"kdf2", hash_kdf2},   {"kdf", hash_kdf2},        {"pbkdf2", hash_pbkdf2},
-        {"pbkdf", hash_pbkdf2}, {"__gc", hash_destroy},
+        {"octet", lhash_yeld},  {"process", lhash_process}, {"feed", lhash_feed},
+        {"yeld", lhash_yeld},   {"do", lhash_process},      {"hmac", lhash_hmac},
+        {"kdf2", lhash_kdf2},   {"kdf", lhash_kdf2},        {"pbkdf2", lhash_pbkdf2},
+        {"pbkdf", lhash_pbkdf2}, {"__gc", lhash_destroy},
         {nullptr, nullptr},
     };
     quill_add_class(L, "hash", class_functions, object_functions);

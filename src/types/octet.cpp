@@ -38,6 +38,10 @@ static int grown_capacity(int len) { return len < MAX_OCTET ? len + 1 : MAX_OCTE
 // int); every reader's own bound is far below it.
 constexpr size_t kLongestText = 0x1fffffff;
 constexpr size_t kLongestBinText = 2048000;
+// Base58 is for keys and addresses, and its conversion is quadratic: longer values are
+// refused rather than converted slowly. The longest text of 1024 bytes has 1399 characters.
+constexpr int kLongestBase58 = 1024;
+constexpr size_t kLongestBase58Text = 1400;
 
 // o_new for a size computed in a wider type: the same messages when it is above MAX_OCTET.
 static octet *new_sized(lua_State *L, size_t size) {
@@ -632,13 +636,21 @@ static int loctet_from_hex(lua_State *L) {
     return 1;
 }
 
+// What a valid base64 text (a multiple of 4 characters) can decode to: three bytes a group,
+// less the one or two that the pad characters of the last group stand for.
+static size_t base64_room(const char *text, size_t len) {
+    size_t pads = 0;
+    while (pads < 2 && pads < len && text[len - 1 - pads] == '=') pads++;
+    return len / 4 * 3 - pads;
+}
+
 static int loctet_from_base64(lua_State *L) {
     size_t len = 0;
     const char *text = text_arg(L, 1, &len);
     if (!text) return luaL_argerror(L, 1, "base64 string expected");
     if (len <= kLongestText && (!measurable(text, len) || !is_base64(text)))
         lerror(L, "base64 string contains invalid characters");
-    octet *o = new_sized(L, 3 * len);
+    octet *o = new_sized(L, base64_room(text, len));
     o->len = static_cast<int>(base64_decode(reinterpret_cast<uint8_t *>(o->val), static_cast<size_t>(o->max), text));
     return 1;
 }
@@ -658,7 +670,9 @@ static int loctet_from_base58(lua_State *L) {
     size_t len = 0;
     const char *text = text_arg(L, 1, &len);
     if (!text) return luaL_argerror(L, 1, "base58 string expected");
-    if (len <= kLongestText && (len == 0 || !measurable(text, len) || !is_base58(text)))
+    if (len > kLongestBase58Text)
+        lerror(L, "base58 string too long: %zu characters (max %zu)", len, kLongestBase58Text);
+    if (len == 0 || !measurable(text, len) || !is_base58(text))
         lerror(L, "base58 string contains invalid characters");
     // The usual reservation is too small for texts with many leading "1"s; the decoder then
     // says how much is enough, and the conversion runs once more in that room.
@@ -795,6 +809,7 @@ static int loctet_to_base58(lua_State *L) {
     const octet *o = nonempty_arg(L);
     if (!o) return 1;
     if (o->len < 3) lerror(L, "base58 cannot encode octets smaller than 3 bytes");
+    if (o->len > kLongestBase58) lerror(L, "base58 cannot encode octets larger than %d bytes", kLongestBase58);
     size_t room = 2 * static_cast<size_t>(o->len);
     auto *text = static_cast<char *>(lua_newuserdata(L, room));
     size_t got = room;

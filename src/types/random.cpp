@@ -3,7 +3,7 @@
 
 #include "crypto/csprng.h"
 
-uint8_t runtime_random256[256] = {0};
+QUILLON_THREAD_LOCAL uint8_t runtime_random256[256] = {0};
 
 namespace quillon::types {
 
@@ -28,22 +28,22 @@ uint32_t draw_little_endian(lua_State *L, int count, const char *caller) {
     return v;
 }
 
-int rng_uint8(lua_State *L) {
+int lrng_uint8(lua_State *L) {
     lua_pushinteger(L, static_cast<lua_Integer>(draw_little_endian(L, 1, "rng_uint8")));
     return 1;
 }
 
-int rng_uint16(lua_State *L) {
+int lrng_uint16(lua_State *L) {
     lua_pushinteger(L, static_cast<lua_Integer>(draw_little_endian(L, 2, "rng_uint16")));
     return 1;
 }
 
-int rng_int32(lua_State *L) {
+int lrng_int32(lua_State *L) {
     lua_pushinteger(L, static_cast<lua_Integer>(static_cast<int32_t>(draw_little_endian(L, 4, "rng_int32"))));
     return 1;
 }
 
-int rng_rr256(lua_State *L) {
+int lrng_rr256(lua_State *L) {
     lua_createtable(L, 256, 0);
     for (int i = 0; i < 256; i++) {
         lua_pushinteger(L, runtime_random256[i]);
@@ -95,14 +95,14 @@ int math_randomseed(lua_State *) { return 0; }
 }  // namespace
 
 extern "C" void quill_add_random(lua_State *L) {
-    lua_register(L, "random_int8", rng_uint8);
-    lua_register(L, "random_int16", rng_uint16);
-    lua_register(L, "random_int32", rng_int32);
-    lua_register(L, "random8", rng_uint8);
-    lua_register(L, "random16", rng_uint16);
-    lua_register(L, "random32", rng_int32);
-    lua_register(L, "random", rng_uint16);
-    lua_register(L, "runtime_random256", rng_rr256);
+    lua_register(L, "random_int8", lrng_uint8);
+    lua_register(L, "random_int16", lrng_uint16);
+    lua_register(L, "random_int32", lrng_int32);
+    lua_register(L, "random8", lrng_uint8);
+    lua_register(L, "random16", lrng_uint16);
+    lua_register(L, "random32", lrng_int32);
+    lua_register(L, "random", lrng_uint16);
+    lua_register(L, "runtime_random256", lrng_rr256);
     draw_random(L, runtime_random256, sizeof runtime_random256, "quill_add_random");
 
     if (lua_getglobal(L, "math") == LUA_TTABLE) {

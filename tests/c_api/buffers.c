@@ -84,7 +84,7 @@ static const Case cases[] = {
     {.name = "without an error buffer the log goes to standard error", .script = "print(1) error('boom')",
      .size = ROOM, .rc = 1, .result = "", .log = "QUILL[E] ERROR:", .log_to_stderr = 1},
     {.name = "a rejected configuration is told in the error buffer", .script = "print(1)", .size = ROOM, .rc = 1,
-     .result = "", .log = "QUILL[E] Invalid configuration: foo (not a key: the keys are verbose, debug, rngseed, print or color)\nQUILL[E] Fatal error\n", .conf = "foo=1"},
+     .result = "", .log = "QUILL[E] Invalid configuration: foo (not a key: the keys are verbose, debug, rngseed, print, color, maxmem or maxsteps)\nQUILL[E] Fatal error\n", .conf = "foo=1"},
     {.name = "a failed run after printing", .script = "print('partial result') error('no')", .size = ROOM, .rc = 1,
      .result = "", .log = "Error detected. Execution aborted."},
     {.name = "a finaliser that fails at teardown fails the run", .size = ROOM, .rc = 1, .result = "",

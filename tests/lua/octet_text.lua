@@ -52,11 +52,19 @@ local reads = {
 }
 for _, r in ipairs(reads) do check_eq(O.to_hex(r[2]), r[3], r[1]) end
 check_eq(O.from_bin("0101"):max(), 8, "from_bin capacity is the character count + 4")
-check_eq(O.from_base64("YWJj"):max(), 12, "from_base64 capacity is 3 x the text length")
+check_eq(O.from_base64("YWJj"):max(), 3, "from_base64 capacity is what the text decodes to")
+check_eq(O.from_base64("YWI="):max(), 2, "from_base64 capacity without the pad's byte")
+-- The largest OCTET reads back from its base64 text (the reservation is not 3 bytes a character).
+local largest = O.random(4096000)
+check_eq(O.from_base64(largest:base64()) == largest, true, "from_base64 of 4096000 bytes")
 check_eq(O.from_url64("YWJj"):max(), 3, "from_url64 capacity")
+-- Base58 up to its bound of 1024 bytes: the longest texts round trip.
+local widest = O.from_hex(string.rep("ff", 1024))
+check_eq(#widest:base58(), 1399, "base58 of 1024 bytes of ff")
+check_eq(O.from_base58(widest:base58()) == widest, true, "base58 round trip at the bound")
 
 -- Readers that raise.
-local long_b64 = string.rep("A", 1365336)
+local long_b64 = string.rep("A", 5461336)  -- 4096002 bytes, over the OCTET bound
 local raises = {
   {function() O.from_base64({}) end, "base64 string expected"},
   {function() O.from_base64("abc") end, "base64 string contains invalid characters"},
@@ -82,6 +90,8 @@ local raises = {
   {function() O.bin(string.rep("0", 2048001)) end, "operation aborted"},
   {function() O.from_bin("01\0" .. "1") end, "operation aborted"},
   {function() O.from_hex("ab"):base58() end, "base58 cannot encode octets smaller than 3 bytes"},
+  {function() O.zero(1025):base58() end, "base58 cannot encode octets larger than 1024 bytes"},
+  {function() O.from_base58(string.rep("2", 1401)) end, "base58 string too long: 1401 characters (max 1400)"},
   {function() O.to_segwit(O.from_hex("0102"), 0.5, "bc") end, "O.from_number input is not a number"},
 }
 for i, r in ipairs(raises) do check_fails(r[1], r[2], "reader raise " .. i) end

@@ -59,6 +59,10 @@ def test_keywords_reach_the_configuration():
     assert result.output == [3, bytes(range(64)).hex()]
 
 
+def test_the_library_names_its_version():
+    assert quillon.library_version() == quillon.run_lua("print(VERSION)").text.strip()
+
+
 def test_runs_without_a_seed_differ():
     draw = "print(RNGSEED:hex())"
     assert quillon.run_lua(draw).text != quillon.run_lua(draw).text

@@ -731,11 +731,15 @@ end
 -- a contract quadratic in its length; what is left is one look per name.
 local function guard_changed(Z, named)
   local checked = Z.guarded
-  for k, v in next, ACK do
-    if not checked[v] or named[k] then
+  for _, v in next, ACK do
+    if not checked[v] then
       guard_value(v)
       if v == v then checked[v] = true end -- NaN is no key (and always valid)
     end
+  end
+  for k in next, named do
+    local v = ACK[k]
+    if v ~= nil then guard_value(v) end
   end
 end
 
