@@ -7,7 +7,7 @@
 // the harness alone gives every run an instruction and time budget (a count hook) and a memory
 // budget (an allocator over the library's), each raising an ordinary script error when spent.
 // The time bound catches loops whose every few instructions cost much (an error raised and
-// caught each turn); finalisers run without hooks, so a script looping in one still hangs.
+// caught each turn). Finalisers keep the hook, so a script looping in one is stopped too.
 #include <fcntl.h>
 #include <unistd.h>
 

@@ -195,6 +195,10 @@ if ok or not err:find("CBOR encode argument needs to be a table", 1, true) then 
 ok, err = pcall(CBOR.auto, 12)
 if ok or not err:find("CBOR.auto unrecognised input type: number", 1, true) then fail("CBOR.auto of a number: %s", tostring(err)) end
 
+-- in a plain Lua script, outside any contract, values take the default output conversion
+local plain = CBOR.decode(CBOR.encode({ n = 1, b = OCTET.from_string("hi") }))
+if plain.n ~= 1 or plain.b ~= "aGk=" then fail("CBOR round trip outside a contract") end
+
 -- encode converts each object with the output conversion of its codec
 QUILL:begin()
 local o = OCTET.from_hex("010203")

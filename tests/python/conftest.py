@@ -1,6 +1,5 @@
 """Shared set-up of the Python package's tests: the package from python/, the library of the
-build (QUILLON_LIBRARY, set by CTest; build/src/ when pytest is run by hand), and probes of
-what the loaded library supports."""
+build (QUILLON_LIBRARY, set by CTest; build/src/ when pytest is run by hand)."""
 
 import os
 import pathlib
@@ -29,23 +28,6 @@ Then print the 'hash'
 
 def batch_inputs(n):
     return [{"message": f"message number {i}"} for i in range(n)]
-
-
-def _supports_limits():
-    return quillon.run_lua("return 1", max_steps=1_000_000, check=False).ok
-
-
-def _log_in_error_buffer():
-    return bool(quillon.run_lua("error('probe')", check=False).log)
-
-
-# Runs on several threads at once need a library whose runs share no state; the one that
-# knows execution limits is built that way.
-needs_limits = pytest.mark.skipif(not _supports_limits(), reason="library without execution limits")
-needs_concurrent_runs = pytest.mark.skipif(not _supports_limits(),
-                                           reason="library without concurrent runs")
-needs_log = pytest.mark.skipif(not _log_in_error_buffer(),
-                               reason="library does not write its log into the error buffer")
 
 
 @pytest.fixture(scope="session")

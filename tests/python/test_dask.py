@@ -1,15 +1,11 @@
 """quillon.dask.map on a local Dask cluster of 2 worker processes of 2 threads each."""
 
+import dask.bag as db
+import distributed
 import pytest
 
 import quillon
-from conftest import BATCH_CONTRACT, SEED, batch_inputs, needs_concurrent_runs
-
-db = pytest.importorskip("dask.bag")
-distributed = pytest.importorskip("distributed")
-
-pytestmark = needs_concurrent_runs
-
+from conftest import BATCH_CONTRACT, SEED, batch_inputs
 
 @pytest.fixture(scope="module")
 def client():

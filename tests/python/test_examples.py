@@ -4,10 +4,9 @@ import os
 import subprocess
 import sys
 
-from conftest import EXAMPLES, ROOT, needs_concurrent_runs
+from conftest import EXAMPLES, ROOT
 
 
-@needs_concurrent_runs
 def test_verify_batch_refuses_exactly_the_altered_messages():
     env = dict(os.environ, PYTHONPATH=str(ROOT / "python"))
     done = subprocess.run([sys.executable, str(EXAMPLES / "python" / "verify_batch.py"),

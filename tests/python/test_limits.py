@@ -3,9 +3,6 @@
 import pytest
 
 import quillon
-from conftest import _log_in_error_buffer, needs_limits
-
-pytestmark = needs_limits
 
 HOSTILE = [
     ("endless loop", "while true do end", {"max_steps": 100_000},
@@ -23,8 +20,7 @@ def test_limits_stop_hostile_scripts(script, limits, message):
     with pytest.raises(quillon.ContractError) as raised:
         quillon.run_lua(script, **limits)
     assert raised.value.result.text == ""
-    if _log_in_error_buffer():
-        assert any(message in line for line in raised.value.log)
+    assert any(message in line for line in raised.value.log)
 
 
 def test_a_contract_within_its_limits_runs_as_without_them():

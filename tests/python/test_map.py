@@ -6,9 +6,9 @@ import sys
 import pytest
 
 import quillon
-from conftest import BATCH_CONTRACT, SEED, batch_inputs, needs_concurrent_runs
+from conftest import BATCH_CONTRACT, SEED, batch_inputs
 
-@needs_concurrent_runs
+
 @pytest.mark.parametrize("workers", [1, 8])
 def test_map_over_1000_inputs_equals_the_sequential_results(workers, sequential_results):
     results = quillon.map(BATCH_CONTRACT, batch_inputs(1000), workers=workers, seed=SEED,
@@ -16,7 +16,6 @@ def test_map_over_1000_inputs_equals_the_sequential_results(workers, sequential_
     assert [r.text for r in results] == sequential_results
 
 
-@needs_concurrent_runs
 def test_lua_scripts_and_shared_keys():
     script = "print(JSON.encode({JSON.decode(KEYS).k, JSON.decode(DATA).n}))"
     inputs = [{"n": i} for i in range(200)]
@@ -24,7 +23,6 @@ def test_lua_scripts_and_shared_keys():
     assert [r.output for r in results] == [["shared", i] for i in range(200)]
 
 
-@needs_concurrent_runs
 def test_a_failed_run_raises_in_its_turn_or_is_returned_with_check_false():
     inputs = [{"message": "fine"}] * 20 + [{"other": "no message"}] + [{"message": "fine"}] * 20
     results = quillon.map(BATCH_CONTRACT, inputs, workers=4)
@@ -36,14 +34,12 @@ def test_a_failed_run_raises_in_its_turn_or_is_returned_with_check_false():
     assert [r.ok for r in results] == [True] * 20 + [False] + [True] * 20
 
 
-@needs_concurrent_runs
 def test_an_endless_input_is_read_as_the_pool_goes():
     endless = ({"message": str(i)} for i in itertools.count())
     first = list(itertools.islice(quillon.map(BATCH_CONTRACT, endless, workers=4), 30))
     assert len(first) == 30 and all(r.ok for r in first)
 
 
-@needs_concurrent_runs
 def test_progress_counts_every_run(capsys):
     results = list(quillon.map(BATCH_CONTRACT, batch_inputs(100), workers=4, progress=True))
     assert len(results) == 100

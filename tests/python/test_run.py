@@ -9,7 +9,7 @@ import sys
 import pytest
 
 import quillon
-from conftest import EXAMPLES, EXPECTED, ROOT, SEED, needs_log
+from conftest import EXAMPLES, EXPECTED, ROOT, SEED
 
 # script, KEYS file, DATA file, expected output (in examples/ or tests/examples/)
 SEEDED_EXAMPLES = [
@@ -77,7 +77,6 @@ def test_a_failed_run_raises_or_is_returned_with_check_false():
     assert (result.exit_code, result.ok, result.text, result.output) == (1, False, "", None)
 
 
-@needs_log
 def test_a_failing_contract_raises_with_its_final_error_line():
     with pytest.raises(quillon.ContractError) as raised:
         quillon.run(EXAMPLES / "sign.qs", data=read("message.json"))
@@ -88,7 +87,6 @@ def test_a_failing_contract_raises_with_its_final_error_line():
     assert error.log[-1].startswith("QUILL[")
 
 
-@needs_log
 def test_the_log_belongs_to_its_run():
     first = quillon.run_lua("printerr('first run')")
     second = quillon.run_lua("printerr('second run')")
@@ -96,7 +94,6 @@ def test_the_log_belongs_to_its_run():
     assert not any("first run" in line for line in second.log)
 
 
-@needs_log
 def test_a_lua_error_is_the_final_error_line():
     result = quillon.run_lua("error('the reason')", check=False)
     assert "the reason" in result.error
@@ -109,7 +106,6 @@ def test_a_large_output_arrives_whole_and_one_too_large_fails():
     assert (too_big.exit_code, too_big.text) == (1, "")
 
 
-@needs_log
 def test_an_output_too_large_names_the_buffer():
     too_big = quillon.run_lua("print(string.rep('x', 17000000))", verbose=0, check=False)
     assert "does not fit in the output buffer" in too_big.error

@@ -31,6 +31,8 @@ local QUILL = {
   id = 0,
   AST = {},
   traceback = {},
+  -- Empty outside a contract, so plain Lua scripts can use the codecs that consult it.
+  CODEC = {},
   checks = { version = false },
   OK = true,
   guarded = {},
