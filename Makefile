@@ -6,6 +6,7 @@ SAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 WASM_BUILD ?= build-wasm
+WASM_TEST_BUILD ?= build-wasm-test
 # Emscripten under a Node.js that Debian did not build: Debian's acorn for the optimiser, and
 # an emulator without Node 20's fetch (the emitted loader would try it on a local .wasm).
 WASM_ENV  := NODE_PATH=/usr/share/nodejs
@@ -55,6 +56,10 @@ $(WASM_BUILD)/build.ninja:
 	$(WASM_ENV) emcmake cmake -S . -B $(WASM_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DQUILLON_TESTS=OFF "-DCMAKE_CROSSCOMPILING_EMULATOR=$(WASM_NODE)" $(CMAKE_FLAGS)
 
+$(WASM_TEST_BUILD)/build.ninja:
+	$(WASM_ENV) emcmake cmake -S . -B $(WASM_TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$(WASM_NODE)" $(CMAKE_FLAGS)
+
 build: $(BUILD)/build.ninja
 	@grep -q '^QUILLON_WERROR:BOOL=ON$$' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DQUILLON_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
@@ -99,9 +104,12 @@ fuzz:
 wasm: $(WASM_BUILD)/build.ninja
 	$(WASM_ENV) cmake --build $(WASM_BUILD) -j $(JOBS)
 
-# The package's own tests under Node.
-test-wasm: wasm
-	QUILLON_JS_PACKAGE=$(CURDIR)/$(WASM_BUILD)/js/package node --test js/test/
+# The test suite built for wasm and run under Node (no valgrind or death tests there), then
+# the package's own tests, the browser test among them.
+test-wasm: $(WASM_TEST_BUILD)/build.ninja
+	$(WASM_ENV) cmake --build $(WASM_TEST_BUILD) -j $(JOBS)
+	ctest --test-dir $(WASM_TEST_BUILD) --output-on-failure -j $(JOBS)
+	QUILLON_JS_PACKAGE=$(CURDIR)/$(WASM_TEST_BUILD)/js/package node --test js/test/
 
 # The wasm build in Node beside mcl-wasm and @noble/curves (installed by scripts/setup-wasm).
 bench-wasm: wasm
@@ -120,4 +128,4 @@ install-python:
 	rm -rf python/build python/quillon.egg-info
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WASM_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WASM_BUILD) $(WASM_TEST_BUILD)

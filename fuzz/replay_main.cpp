@@ -25,6 +25,10 @@ int main(int argc, char **argv) {
         } else if (std::filesystem::exists(p)) {
             replay(p);
             count++;
+        } else {
+            // A corpus that moved must not pass as one replayed with nothing.
+            std::fprintf(stderr, "no such file or folder: %s\n", argv[i]);
+            return 1;
         }
     }
     // An empty input is always worth one call.

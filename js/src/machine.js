@@ -34,20 +34,32 @@ function seedText(seed) {
   return `rngseed=hex:${hex}`;
 }
 
-function limitText(key, name, value) {
-  if (value === undefined || value === null) return null;
+function checkedLimit(name, value) {
   if (!Number.isSafeInteger(value) || value <= 0) {
     throw new TypeError(`${name} must be a positive whole number`);
   }
-  return `${key}=${value}`;
+  return value;
+}
+
+// maxMemory is in bytes; the machine counts whole KiB, so the limit is rounded down to one.
+function memoryLimitText(value) {
+  if (value === undefined || value === null) return null;
+  const bytes = checkedLimit('maxMemory', value);
+  if (bytes < 1024) throw new TypeError('maxMemory must be at least 1024 bytes');
+  return `maxmem=${Math.floor(bytes / 1024)}`;
+}
+
+function stepLimitText(value) {
+  if (value === undefined || value === null) return null;
+  return `maxsteps=${checkedLimit('maxSteps', value)}`;
 }
 
 // The configuration string: the caller's text, then the settings the options stand for.
 export function confText(options) {
   const parts = [inputText('conf', options.conf)];
   parts.push(seedText(options.seed));
-  parts.push(limitText('maxmem', 'maxMemory', options.maxMemory));
-  parts.push(limitText('maxsteps', 'maxSteps', options.maxSteps));
+  parts.push(memoryLimitText(options.maxMemory));
+  parts.push(stepLimitText(options.maxSteps));
   return parts.filter((p) => p).join(',');
 }
 

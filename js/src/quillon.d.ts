@@ -10,7 +10,7 @@ export interface RunOptions {
   conf?: string;
   /** The 64-byte seed of a repeatable run: bytes, or 128 hexadecimal digits ("hex:" optional). */
   seed?: Uint8Array | string;
-  /** Memory limit of the run in bytes (the configuration key maxmem). */
+  /** Memory limit of the interpreter in bytes, at least 1024 (the configuration key maxmem, in KiB). */
   maxMemory?: number;
   /** Step limit of the run (the configuration key maxsteps). */
   maxSteps?: number;

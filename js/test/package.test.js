@@ -92,6 +92,7 @@ test('options are checked before the run', async (t) => {
     ['a seed that is not hex', () => run('', { seed: 'z'.repeat(128) })],
     ['a step limit below one', () => run('', { maxSteps: 0 })],
     ['a memory limit that is not whole', () => run('', { maxMemory: 1.5 })],
+    ['a memory limit below one KiB', () => run('', { maxMemory: 1000 })],
     ['a NUL inside the script', () => runLua('print(1)\0')],
   ];
   for (const [name, runIt] of refused) {
@@ -99,13 +100,14 @@ test('options are checked before the run', async (t) => {
   }
 });
 
-// The limits are the machine's configuration keys maxmem and maxsteps; a library without
-// them refuses the keys, and these checks wait for one that has them.
-const limitsKnown = (await runLua('print(1)', { maxSteps: 1e9, maxMemory: 1e9 })).exitCode === 0;
-test('limits stop a run that exceeds them', { skip: !limitsKnown && 'the machine has no limits' }, async () => {
+test('limits stop a run that exceeds them, and only such a run', async () => {
   const looping = await runLua('while true do end', { maxSteps: 100000 });
   assert.equal(looping.exitCode, 1);
+  assert.match(looping.log, /Execution limit of 100000 steps exceeded/);
   const hungry = await runLua('local t = {} for i = 1, 1e7 do t[i] = ("x"):rep(64) .. i end',
                               { maxMemory: 8 * 1024 * 1024 });
   assert.equal(hungry.exitCode, 1);
+  assert.match(hungry.log, /Memory limit of 8192 KiB exceeded/);
+  const modest = await runLua('print(1)', { maxSteps: 1e6, maxMemory: 64 * 1024 * 1024, conf: 'verbose=0' });
+  assert.equal(modest.text, '1\n', modest.log);
 });

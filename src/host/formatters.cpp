@@ -7,6 +7,9 @@
 
 #define STB_SPRINTF_IMPLEMENTATION
 #define STB_SPRINTF_STATIC
+// stb_sprintf otherwise stores through misaligned pointers, undefined behaviour that the
+// sanitized build stops on.
+#define STB_SPRINTF_NOUNALIGNED
 #include "stb_sprintf.h"
 
 namespace {

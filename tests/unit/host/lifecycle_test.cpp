@@ -360,6 +360,8 @@ TEST(Errors, TracebackForHosts) {
 
 namespace {
 
+// Death tests need a process to fork; wasm has none.
+#if GTEST_HAS_DEATH_TEST
 TEST(PanicHandler, ReportsAnUnprotectedError) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
@@ -370,6 +372,7 @@ TEST(PanicHandler, ReportsAnUnprotectedError) {
         },
         "PANIC: unprotected error in call to Lua API \\(boom\\)");
 }
+#endif
 
 }  // namespace
 

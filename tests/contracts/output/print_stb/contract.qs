@@ -1,0 +1,3 @@
+Given nothing
+When I write string 'hello' in 'greeting'
+Then print the 'greeting'
