@@ -7,19 +7,9 @@ local HEADER = "rule check version 2.0.0\nrule input encoding hex\nrule output e
 
 -- One contract run: (true, printed JSON) or (false, the trace).
 local function run(text, data)
-  DATA = JSON.encode(data)
-  local printed = {}
-  local saved_print = print
-  print = function(s) printed[#printed + 1] = s end
-  QUILL:begin()
-  local ok = pcall(function()
-    QUILL:parse(HEADER .. text)
-    QUILL:run()
-  end)
-  print = saved_print
-  exitcode(1)
+  local ok, _, out = run_contract(HEADER .. text, JSON.encode(data), KEYS)
   if not ok then return false, table.concat(QUILL.traceback, "\n") end
-  return true, JSON.decode(table.concat(printed, "\n"))
+  return true, JSON.decode(out)
 end
 
 local function output(text, data)

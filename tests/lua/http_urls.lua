@@ -3,18 +3,8 @@
 -- appended with percent-encoding, before any fragment, case kept.
 
 local function run(text, data)
-  DATA, KEYS = data, nil
-  local printed = {}
-  local saved_print = print
-  print = function(s) printed[#printed + 1] = s end
-  QUILL:begin()
-  local ok = pcall(function()
-    QUILL:parse(text)
-    QUILL:run()
-  end)
-  print = saved_print
-  exitcode(1)
-  return ok, table.concat(printed, "\n"), table.concat(QUILL.traceback, "\n")
+  local ok, _, out = run_contract(text, data)
+  return ok, out, table.concat(QUILL.traceback, "\n")
 end
 
 -- The URL made from `address` with the parameters appended in order, or

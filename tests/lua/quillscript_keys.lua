@@ -36,19 +36,9 @@ QUILL.add_schema({
 })
 
 local function run(text, data)
-  DATA = data
-  local printed = {}
-  local saved_print = print
-  print = function(s) printed[#printed + 1] = s end
-  QUILL:begin()
-  local ok, err = pcall(function()
-    QUILL:parse(text)
-    QUILL:run()
-  end)
-  print = saved_print
-  exitcode(1)
+  local ok, err, out = run_contract(text, data, KEYS)
   check(ok, "run failed: " .. tostring(err))
-  return table.concat(printed, "\n")
+  return out
 end
 
 local V200 = "rule check version 2.0.0\n"

@@ -38,18 +38,7 @@ end
 -- One run: the printed lines, or the error.
 local function run(text, data, keys)
   COUNTS = {}
-  DATA, KEYS = data, keys
-  local printed = {}
-  local saved_print = print
-  print = function(s) printed[#printed + 1] = s end
-  QUILL:begin()
-  local ok, err = pcall(function()
-    QUILL:parse(text)
-    QUILL:run()
-  end)
-  print = saved_print
-  exitcode(1)
-  return ok, err, table.concat(printed, "\n")
+  return run_contract(text, data, keys)
 end
 
 local function output(text, data, keys)

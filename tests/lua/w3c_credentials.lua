@@ -4,18 +4,8 @@
 
 -- One contract run: ok, the printed output, and the trace of a failure.
 local function run(text, data, keys)
-  DATA, KEYS = data, keys
-  local printed = {}
-  local saved_print = print
-  print = function(s) printed[#printed + 1] = s end
-  QUILL:begin()
-  local ok = pcall(function()
-    QUILL:parse(text)
-    QUILL:run()
-  end)
-  print = saved_print
-  exitcode(1)
-  return ok, table.concat(printed, "\n"), table.concat(QUILL.traceback, "\n")
+  local ok, _, out = run_contract(text, data, keys)
+  return ok, out, table.concat(QUILL.traceback, "\n")
 end
 
 local function output(text, data, keys)
