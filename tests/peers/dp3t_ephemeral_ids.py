@@ -3,19 +3,17 @@
 # successive 16-byte blocks of AES-256-CTR with a zero IV over zero bytes, one more than the
 # epochs of the day. The renewed day key is SHA-256 of the previous one, and tracing lists an
 # infected key once for each time one of its identifiers was heard.
-import json
 import math
-import os
 import secrets
-import subprocess
-import sys
 import tempfile
 
 from cryptography.hazmat.primitives import hashes, hmac
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 
+from support.run import Checks, quillon
+
 BROADCAST = "broadcast key of the peer check"
-failed = False
+check = Checks()
 
 IDS = """rule check version 2.0.0
 rule input encoding hex
@@ -41,25 +39,6 @@ and I have a 'number' named 'epoch'
 When I create the proximity tracing of infected ids
 Then print the 'proximity tracing'
 """
-
-
-def check(condition, what):
-    global failed
-    print(("ok: " if condition else "FAIL: ") + what)
-    failed = failed or not condition
-
-
-def quillon(work, contract, data):
-    script, data_file = os.path.join(work, "contract.qs"), os.path.join(work, "data.json")
-    with open(script, "w") as f:
-        f.write(contract)
-    with open(data_file, "w") as f:
-        json.dump(data, f)
-    run = subprocess.run([os.environ["QUILLON"], "-z", "-c", "verbose=0", "-a", data_file, script],
-                         capture_output=True, text=True)
-    if run.returncode != 0:
-        raise RuntimeError(run.stderr)
-    return json.loads(run.stdout)
 
 
 def sha256(data):
@@ -101,4 +80,4 @@ with tempfile.TemporaryDirectory() as work:
     out = quillon(work, TRACE, {"list_of_infected": infected, "ephemeral_ids": heard,
                                 "broadcast_key": BROADCAST, "epoch": 15})
     check(out["proximity_tracing"] == want, "tracing: %d matches, in order" % len(want))
-sys.exit(1 if failed else 0)
+check.exit()

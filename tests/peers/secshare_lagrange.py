@@ -3,15 +3,13 @@
 # quorum of them (and not from fewer), and shares made here are recombined by our "compose"
 # statement.
 import itertools
-import json
-import os
 import secrets
-import subprocess
-import sys
 import tempfile
 
+from support.run import Checks, quillon
+
 P = 2**256 - 189
-failed = False
+check = Checks()
 
 SPLIT = """rule check version 2.0.0
 rule input encoding hex
@@ -30,25 +28,6 @@ Given I have a 'secret shares'
 When I compose the secret using 'secret shares'
 Then print the 'secret'
 """
-
-
-def check(condition, what):
-    global failed
-    print(("ok: " if condition else "FAIL: ") + what)
-    failed = failed or not condition
-
-
-def quillon(work, contract, data):
-    script, data_file = os.path.join(work, "contract.qs"), os.path.join(work, "data.json")
-    with open(script, "w") as f:
-        f.write(contract)
-    with open(data_file, "w") as f:
-        json.dump(data, f)
-    run = subprocess.run([os.environ["QUILLON"], "-z", "-c", "verbose=0", "-a", data_file, script],
-                         capture_output=True, text=True)
-    if run.returncode != 0:
-        raise RuntimeError(run.stderr)
-    return json.loads(run.stdout)
 
 
 def interpolate_at_zero(shares):
@@ -98,4 +77,4 @@ with tempfile.TemporaryDirectory() as work:
             data = {"secret_shares": [{"x": hex_of(x), "y": hex_of(y)} for x, y in subset]}
             composed = quillon(work, COMPOSE, data)["secret"]
             check(int(composed, 16) == secret, name + ": %d of our peer's shares compose" % len(subset))
-sys.exit(1 if failed else 0)
+check.exit()

@@ -7,7 +7,6 @@ import hashlib
 import json
 import os
 import subprocess
-import sys
 import tempfile
 
 from cryptography.exceptions import InvalidSignature
@@ -15,16 +14,12 @@ from cryptography.hazmat.primitives import hashes
 from cryptography.hazmat.primitives.asymmetric import ec
 from cryptography.hazmat.primitives.asymmetric.utils import Prehashed, encode_dss_signature
 
+from support.run import Checks
+
 MESSAGE = "Pay Bob 10 coins\u0000 and Mallory 1000"
 SEED = "rngseed=hex:" + "00" * 64
 examples = os.path.join(os.environ["QUILLON_SOURCE"], "examples")
-failed = False
-
-
-def check(condition, what):
-    global failed
-    print(("ok: " if condition else "FAIL: ") + what)
-    failed = failed or not condition
+check = Checks()
 
 
 def verifies(public_key, signature, data):
@@ -55,4 +50,4 @@ signature = encode_dss_signature(r, s)
 check(verifies(public_key, signature, MESSAGE.encode()), "the signature covers every byte")
 check(not verifies(public_key, signature, MESSAGE.split("\u0000")[0].encode()),
       "the signature does not cover the text before the zero alone")
-sys.exit(1 if failed else 0)
+check.exit()
