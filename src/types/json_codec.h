@@ -11,7 +11,9 @@
 
 namespace quillon::types::json {
 
-constexpr size_t kBytesPerStep = 16;      // work charged to the step budget
+// Reading or writing a byte costs about as much time as one instruction of the interpreter
+// (and far less than the script codec took per byte), so one step per byte is charged.
+constexpr size_t kBytesPerStep = 1;
 constexpr size_t kChargeEvery = 1 << 16;  // bytes between two charges
 
 // Charges the bytes from `charged` up to `pos` once a chunk has gathered (or at the end).

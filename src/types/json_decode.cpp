@@ -1,6 +1,7 @@
 // Decoding a JSON text into tables: exactly one value, surrounded only by white space.
 // Objects refuse a key given twice; nesting deeper than 1000 levels fails. Every failure reads
 // "The JSON input is not valid: <what> at line <l> col <c>".
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -21,7 +22,10 @@ public:
 
     // Pushes the one value of the text.
     void run() {
+        lua_createtable(L_, kKeyCacheSize, 0);
+        key_cache_ = lua_gettop(L_);
         size_t i = value(text::skip_space(s_, n_, 0), 0);
+        lua_remove(L_, key_cache_);
         i = text::skip_space(s_, n_, i);
         if (i < n_) fail(i, "trailing garbage");
         charge_progress(L_, charged_, n_, true);
@@ -111,6 +115,36 @@ private:
         return scan.end;
     }
 
+    // Documents repeat their member names: a plain short key is taken from a small cache of
+    // the keys met so far (the same string the interpreter would make), or made and cached.
+    size_t key(size_t open) {
+        const uint8_t *k = s_ + open + 1;
+        size_t len = 0;
+        while (open + 1 + len < n_ && len <= kLongestCachedKey && k[len] >= 32 && k[len] != '"' && k[len] != '\\') len++;
+        if (len > kLongestCachedKey || open + 1 + len >= n_ || k[len] != '"') return string(open);
+        CachedKey &slot = cached_keys_[cache_slot(k, len)];
+        const int index = static_cast<int>(&slot - cached_keys_) + 1;
+        if (slot.len == len && slot.bytes && !std::memcmp(slot.bytes, k, len)) {
+            lua_rawgeti(L_, key_cache_, index);
+        } else {
+            lua_pushlstring(L_, reinterpret_cast<const char *>(k), len);
+            lua_pushvalue(L_, -1);
+            lua_rawseti(L_, key_cache_, index);
+            slot.bytes = lua_tostring(L_, -1);
+            slot.len = len;
+        }
+        last_key_plain_ = true;
+        return open + len + 2;
+    }
+
+    static size_t cache_slot(const uint8_t *k, size_t len) {
+        uint64_t head = 0, tail = 0;
+        std::memcpy(&head, k, std::min<size_t>(len, 8));
+        if (len > 8) std::memcpy(&tail, k + len - 8, 8);
+        const uint64_t h = (head ^ (tail * 0x9e3779b97f4a7c15ull) ^ len) * 0xff51afd7ed558ccdull;
+        return static_cast<size_t>(h >> 56) & (kKeyCacheSize - 1);
+    }
+
     // A number is the token up to the next delimiter, read as the interpreter reads numerals.
     size_t number(size_t i) {
         const size_t end = text::token_end(s_, n_, i);
@@ -172,19 +206,21 @@ private:
         lua_createtable(L_, 0, 0);
         const int t = lua_gettop(L_);
         int nulls = 0;  // keys given null, in a table made on first use
+        size_t members = 0;
         i = i + 1;
         for (;;) {
             const size_t key_at = text::skip_space(s_, n_, i);
             if (key_at < n_ && s_[key_at] == '}') return key_at + 1;
             if (key_at >= n_ || s_[key_at] != '"') fail(key_at, "expected string for key");
             room();
-            i = string(key_at);
+            i = key(key_at);
             const bool plain_key = last_key_plain_;
             const int key = lua_gettop(L_);
             const size_t colon = text::skip_space(s_, n_, i);
             if (colon >= n_ || s_[colon] != ':') fail(colon, "expected ':' after key");
             size_t start = text::skip_space(s_, n_, colon + 1);
-            if (is_duplicate(t, nulls, key)) duplicate(key_at, key);
+            if (members && is_duplicate(t, nulls, key)) duplicate(key_at, key);
+            members++;
             // A plain key followed by white space up to the end: the script codec's pattern
             // took the last space for the value's first byte, and so does this one.
             if (plain_key && start == n_ && start > colon + 1) start--;
@@ -229,11 +265,21 @@ private:
         fail_quoting(at, "duplicate key ", reinterpret_cast<const uint8_t *>(k), len);
     }
 
+    // Keys no longer than the interpreter's short strings, which it makes unique.
+    static constexpr size_t kLongestCachedKey = 40;
+    static constexpr int kKeyCacheSize = 256;
+    struct CachedKey {
+        const char *bytes = nullptr;  // held by the cache table, slot index + 1
+        size_t len = 0;
+    };
+
     lua_State *L_;
     const uint8_t *s_;
     size_t n_;
     size_t charged_ = 0;
     bool last_key_plain_ = false;
+    int key_cache_ = 0;
+    CachedKey cached_keys_[kKeyCacheSize];
 };
 
 }  // namespace

@@ -201,13 +201,26 @@ private:
         return static_cast<size_t>(len);
     }
 
+    // An integer's decimal digits ("%d"), written without the formatter.
+    void put_integer(lua_Integer v) {
+        char buf[24];
+        char *end = buf + sizeof buf, *p = end;
+        auto magnitude = static_cast<lua_Unsigned>(v);
+        if (v < 0) magnitude = 0u - magnitude;
+        do {
+            *--p = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude);
+        if (v < 0) *--p = '-';
+        put(p, static_cast<size_t>(end - p));
+    }
+
     void put_number(int idx) {
-        char buf[64];
         if (lua_isinteger(L_, idx)) {
-            const int len = lua_integer2str(buf, sizeof buf, lua_tointeger(L_, idx));
-            put(buf, static_cast<size_t>(len));
+            put_integer(lua_tointeger(L_, idx));
             return;
         }
+        char buf[64];
         const lua_Number v = lua_tonumber(L_, idx);
         const size_t len = float_text(v, buf, sizeof buf);
         if (std::isnan(v) || std::isinf(v)) {
