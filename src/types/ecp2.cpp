@@ -99,6 +99,28 @@ int lecp2_millerloop(lua_State *L) {
     return 1;
 }
 
+// pair_product(Q1, P1, Q2, P2, ...): e(P1, Q1)·e(P2, Q2)·..., one final exponentiation for
+// all; no pair gives the identity. The arguments are checked first, so a missing last P is
+// the argument error for that position.
+int lecp2_pair_product(lua_State *L) {
+    const size_t n = static_cast<size_t>(lua_gettop(L) + 1) / 2;
+    for (size_t k = 0; k < n; k++) {
+        ecp2_arg(L, static_cast<int>(2 * k + 1));
+        types::ecp_arg(L, static_cast<int>(2 * k + 2));
+    }
+    types::Fp12Record *f = types::push_fp12(L);
+    // Scratch for the points: a userdata, so the interpreter's allocator owns it.
+    auto *qs = static_cast<crypto::Ecp2 *>(lua_newuserdata(L, n * (sizeof(crypto::Ecp2) + sizeof(crypto::Ecp))));
+    auto *ps = reinterpret_cast<crypto::Ecp *>(qs + n);
+    for (size_t k = 0; k < n; k++) {
+        qs[k] = ecp2_arg(L, static_cast<int>(2 * k + 1))->val;
+        ps[k] = types::ecp_arg(L, static_cast<int>(2 * k + 2))->val;
+    }
+    f->val = crypto::pair_product(qs, ps, n);
+    lua_pop(L, 1);
+    return 1;
+}
+
 int lecp2_affine(lua_State *L) {
     push_ecp2(L, crypto::ecp2_affine(ecp2_arg(L, 1)->val));
     return 1;
@@ -188,6 +210,7 @@ const luaL_Reg kModuleFunctions[] = {
     {"loop", lecp2_millerloop},
     {"miller", lecp2_millerloop},
     {"ate", lecp2_millerloop},
+    {"pair_product", lecp2_pair_product},
     {nullptr, nullptr},
 };
 
