@@ -26,8 +26,9 @@ Ecp2 hash_to_g2(const uint8_t* m, size_t len) {
     return ecp2_mapit(h, sizeof h);
 }
 
+// A hash lies in G2, so the binding multiplies it without the membership test.
 Ecp2 sign(const uint8_t* m, size_t len) {
-    return ecp2_mul(hash_to_g2(m, len), kSecret, sizeof kSecret);
+    return ecp2_mul_g2(hash_to_g2(m, len), kSecret, sizeof kSecret);
 }
 
 // e(H(m), pk) = e(sig, G) as e(H(m), pk)·e(sig, -G) = 1: both Miller loops side by side,

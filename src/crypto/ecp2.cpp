@@ -1,5 +1,6 @@
 #include "crypto/ecp2.h"
 
+#include "crypto/declassify.h"
 #include "crypto/scalar_split.h"
 #include "crypto/weierstrass.h"
 
@@ -142,17 +143,31 @@ Ecp2 ecp2_dbl(const Ecp2& p) { return detail::point_dbl<G2Ops>(p); }
 Ecp2 ecp2_affine(const Ecp2& p) { return detail::point_affine<G2Ops>(p); }
 bool ecp2_eq(const Ecp2& p, const Ecp2& q) { return detail::point_eq<G2Ops>(p, q); }
 
-Ecp2 ecp2_mul(const Ecp2& p, const uint8_t* e, size_t len) {
-    if (ecp2_is_inf(p)) return p;
-    // Points of G2 take the endomorphism split; its result is the same point.
-    Ecp2 r = ecp2_in_g2(p) ? mul_g2_gls(p, e, len) : detail::point_mul_windows<G2Ops>(p, e, len, 2 * len);
-    // The stored Y of an infinite result depends on the window count, so that
-    // rare, public outcome is recomputed with the count of ecp2.h.
-    if (fp2_is_zero(r.z)) {
+namespace {
+
+// The affine form of r = e·P; an infinite r is made again with the window count of ecp2.h,
+// which fixes the stored Y scripts read. Whether r is infinity is public (its encoding says
+// so), so that branch is declassified for the constant-time tests.
+Ecp2 finish_mul(const Ecp2& p, const uint8_t* e, size_t len, const Ecp2& r) {
+    if (declassify(fp2_is_zero(r.z))) {
         size_t nb = 1 + (detail::OddSuccessorBits{e, len}.length_vartime() + 3) / 4;
         return detail::point_mul_windows<G2Ops>(p, e, len, nb);
     }
     return detail::point_affine_ct<G2Ops>(r);
+}
+
+}  // namespace
+
+Ecp2 ecp2_mul(const Ecp2& p, const uint8_t* e, size_t len) {
+    if (ecp2_is_inf(p)) return p;
+    // Points of G2 take the endomorphism split; its result is the same point.
+    if (ecp2_in_g2(p)) return finish_mul(p, e, len, mul_g2_gls(p, e, len));
+    return finish_mul(p, e, len, detail::point_mul_windows<G2Ops>(p, e, len, 2 * len));
+}
+
+Ecp2 ecp2_mul_g2(const Ecp2& p, const uint8_t* e, size_t len) {
+    if (ecp2_is_inf(p)) return p;
+    return finish_mul(p, e, len, mul_g2_gls(p, e, len));
 }
 
 Ecp2 ecp2_psi(const Ecp2& p) {
