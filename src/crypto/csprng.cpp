@@ -13,16 +13,12 @@ constexpr int NV = 8;
 constexpr int WARMUP = 10000;
 constexpr int POOL_WORDS = 128;
 
-// The word generator. Each regenerated word is d = t - ira[i] - borrow
-// (mod 2^32), and the borrow becomes 1 exactly when t < ira[i] + borrow as
-// integers (0 when d < t, 1 when d > t, unchanged when d = t). It is computed
-// without branches, which the random data would mispredict.
-uint32_t sbrand(Csprng& rng) {
-    rng.rndptr++;
-    if (rng.rndptr < NK) return rng.ira[rng.rndptr];
-    rng.rndptr = 0;
-    // Regenerate in place: word i takes word (i + NK - NJ) mod NK, which for
-    // i >= NJ is a word already regenerated in this pass.
+// Regenerates the NK words in place. Each new word is d = t - ira[i] - borrow (mod 2^32), and
+// the borrow becomes 1 exactly when t < ira[i] + borrow as integers (0 when d < t, 1 when
+// d > t, unchanged when d = t). It is computed without branches, which the random data would
+// mispredict. Word i takes word (i + NK - NJ) mod NK, which for i >= NJ is a word already
+// regenerated in this pass.
+void regenerate(Csprng& rng) {
     uint32_t borrow = rng.borrow;
     uint32_t* ira = rng.ira;
     for (int i = 0; i < NJ; i++) {
@@ -36,7 +32,22 @@ uint32_t sbrand(Csprng& rng) {
         ira[i] = uint32_t(w);
     }
     rng.borrow = borrow;
-    return ira[0];
+}
+
+// The word generator.
+uint32_t sbrand(Csprng& rng) {
+    rng.rndptr++;
+    if (rng.rndptr < NK) return rng.ira[rng.rndptr];
+    rng.rndptr = 0;
+    regenerate(rng);
+    return rng.ira[0];
+}
+
+// The state after n calls of sbrand whose words are dropped: a pass at every NK-th call.
+void skip_words(Csprng& rng, int n) {
+    int at = rng.rndptr + n;
+    for (; at >= NK; at -= NK) regenerate(rng);
+    rng.rndptr = at;
 }
 
 void sirand(Csprng& rng, uint32_t seed) {
@@ -51,7 +62,7 @@ void sirand(Csprng& rng, uint32_t seed) {
         m = seed - m;
         seed = t;
     }
-    for (int i = 0; i < WARMUP; i++) sbrand(rng);
+    skip_words(rng, WARMUP);
 }
 
 void fill_pool(Csprng& rng) {
