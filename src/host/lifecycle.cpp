@@ -119,10 +119,15 @@ int quill_init_pmain(lua_State *L) {
     quill_add_random(L);
     quill_require_override(L, 0);
 
+    // Start-up makes little garbage: incremental steps while it loads would only mark the
+    // runtime it is building. A failed allocation still collects (the interpreter's emergency
+    // collection runs whether or not the collector is stopped).
+    lua_gc(L, LUA_GCSTOP, 0);
     if (!quill_lua_init(L)) {
         error(L, "%s: %s", "quill_init_pmain", "initialisation of lua scripts failed");
         return luaL_error(L, "initialisation of lua scripts failed");
     }
+    lua_gc(L, LUA_GCRESTART, 0);
     return 0;
 }
 
