@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "sha2.h"
 
 namespace quillon::crypto {
@@ -13,24 +17,29 @@ constexpr int NV = 8;
 constexpr int WARMUP = 10000;
 constexpr int POOL_WORDS = 128;
 
-// Regenerates the NK words in place. Each new word is d = t - ira[i] - borrow (mod 2^32), and
-// the borrow becomes 1 exactly when t < ira[i] + borrow as integers (0 when d < t, 1 when
-// d > t, unchanged when d = t). It is computed without branches, which the random data would
-// mispredict. Word i takes word (i + NK - NJ) mod NK, which for i >= NJ is a word already
-// regenerated in this pass.
+// t - x - borrow (mod 2^32); the borrow becomes 1 exactly when t < x + borrow as integers.
+// No branches, which the random data would mispredict; on x86-64 one subtract-with-borrow.
+inline uint32_t sub_borrow(uint32_t t, uint32_t x, uint32_t& borrow) {
+#if defined(__x86_64__)
+    unsigned int d;
+    borrow = _subborrow_u32(static_cast<unsigned char>(borrow), t, x, &d);
+    return d;
+#else
+    const uint64_t w = uint64_t(t) - x - borrow;
+    borrow = uint32_t(w >> 63);
+    return uint32_t(w);
+#endif
+}
+
+// Regenerates the NK words in place. Word i takes word (i + NK - NJ) mod NK, which for
+// i >= NJ is a word already regenerated in this pass.
 void regenerate(Csprng& rng) {
     uint32_t borrow = rng.borrow;
     uint32_t* ira = rng.ira;
-    for (int i = 0; i < NJ; i++) {
-        const uint64_t w = uint64_t(ira[i + NK - NJ]) - ira[i] - borrow;
-        borrow = uint32_t(w >> 63);
-        ira[i] = uint32_t(w);
-    }
-    for (int i = NJ; i < NK; i++) {
-        const uint64_t w = uint64_t(ira[i - NJ]) - ira[i] - borrow;
-        borrow = uint32_t(w >> 63);
-        ira[i] = uint32_t(w);
-    }
+#pragma GCC unroll 6
+    for (int i = 0; i < NJ; i++) ira[i] = sub_borrow(ira[i + NK - NJ], ira[i], borrow);
+#pragma GCC unroll 15
+    for (int i = NJ; i < NK; i++) ira[i] = sub_borrow(ira[i - NJ], ira[i], borrow);
     rng.borrow = borrow;
 }
 
