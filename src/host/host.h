@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/log.h"
+#include "host/run_heap.h"
 #include "quillon.h"
 
 // The interpreter is built as C++, so its headers are included as they are.
@@ -68,6 +69,7 @@ struct Run {
     bool reported = false;    // its message is in the log
     const void *refused_block = nullptr;  // the last growth refused, if not yet retried
     size_t refused_size = 0;
+    RunHeap heap;             // the interpreter's memory; outlives it
 };
 
 // Creates the run's interpreter: with its limits when the configuration set any (a counting
