@@ -96,6 +96,14 @@ void open_libraries(lua_State *L);
 // Registers parse_prefix, strcasecmp, trim, trimq and jsontok (text_helpers.cpp).
 void add_parse_functions(lua_State *L);
 
+// ---- Finalisers (finalisers.cpp) ----
+// Replaces the base library's setmetatable by one that notes a metatable with `__gc`.
+void watch_finalisers(lua_State *L);
+// Records the `__gc` that the class metatable at `metatable` is registered with.
+void note_class_finaliser(lua_State *L, int metatable);
+// False when every finaliser the interpreter holds is a value type's own, as registered.
+bool may_hold_script_finalisers(lua_State *L);
+
 }  // namespace quillon::host
 
 extern "C" {

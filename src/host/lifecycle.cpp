@@ -354,7 +354,7 @@ extern "C" void quill_teardown(quill_context *ctx) {
         ctx->lua ? static_cast<unsigned>(lua_gc(ctx->lua, LUA_GCCOUNT, 0)) : 0u);
     if (ctx->lua) {
         func(nullptr, "lua gc and close...");
-        if (protect(ctx->lua, collect_all, nullptr) != LUA_OK) {
+        if (may_hold_script_finalisers(ctx->lua) && protect(ctx->lua, collect_all, nullptr) != LUA_OK) {
             error(nullptr, "%s: %s", "quill_teardown", error_text(ctx->lua));
             lua_pop(ctx->lua, 1);
             EXITCODE = 1;
