@@ -25,7 +25,9 @@ public:
     // allocation is logged ("Malloc out of memory, requested %zu B"), failed growth is not.
     void *resize(void *block, size_t old_size, size_t new_size);
 
-    static constexpr size_t kGranule = 16;    // class sizes are multiples; blocks are aligned to it
+    // Class sizes are multiples of the granule, so every block keeps the alignment the system
+    // heap gives its slab.
+    static constexpr size_t kGranule = 16;
     static constexpr size_t kLargest = 512;   // the largest class
     static constexpr size_t kSlabBytes = 64 * 1024;
 
@@ -37,7 +39,7 @@ private:
         Slab *next;
     };
     static constexpr size_t kClasses = kLargest / kGranule;
-    static constexpr size_t kSlabHeader = kGranule;  // keeps the blocks aligned
+    static constexpr size_t kSlabHeader = kGranule;  // keeps the slab's alignment for its blocks
 
     static bool small(size_t size) { return size <= kLargest; }
     static size_t class_of(size_t size) { return size ? (size - 1) / kGranule : 0; }

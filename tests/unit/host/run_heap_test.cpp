@@ -37,7 +37,8 @@ TEST(RunHeap, ResizeKeepsTheContentsAcrossClassesAndTheSystemHeap) {
     for (const Case &c : cases) {
         void *p = heap.resize(nullptr, 0, c.from);
         ASSERT_NE(p, nullptr) << c.from;
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % RunHeap::kGranule, 0u) << c.from;
+        // The alignment the interpreter needs: its widest scalar.
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignof(double), 0u) << c.from;
         fill(p, c.from, 3);
         void *q = heap.resize(p, c.from, c.to);
         ASSERT_NE(q, nullptr) << c.from << " -> " << c.to;
