@@ -81,6 +81,7 @@ const Library kRequireLibraries[] = {
 const Library kBuiltinModules[] = {
     {"octet", luaopen_octet}, {"ecdh", luaopen_ecdh}, {"aes", luaopen_aes},   {"ecp", luaopen_ecp},
     {"ecp2", luaopen_ecp2},   {"big", luaopen_big},   {"fp12", luaopen_fp12}, {"hash", luaopen_hash},
+    {"json_codec", luaopen_json_codec},
 };
 
 const quill_extension *find_extension(const char *name) {

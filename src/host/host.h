@@ -93,7 +93,8 @@ void rng_free(void *generator);
 // ---- Environment (environment.cpp) ----
 // The trimmed standard libraries, each also set as a global.
 void open_libraries(lua_State *L);
-// Registers parse_prefix, strcasecmp, trim, trimq and jsontok (text_helpers.cpp).
+// Registers parse_prefix, strcasecmp, trim, trimq and jsontok (text_helpers.cpp), and the heap
+// guard's slot_changes (types/table_slots.cpp).
 void add_parse_functions(lua_State *L);
 
 // ---- Finalisers (finalisers.cpp) ----
