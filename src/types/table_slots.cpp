@@ -28,7 +28,7 @@ const TValue *slot(const Table *t, size_t i) {
     return i < t->sizearray ? &t->array[i] : gval(gnode(t, i - t->sizearray));
 }
 
-// The same payload, for two values of the same type: the same object or the same bits.
+// The same payload, for two values of the same type that is not collectable: the same bits.
 bool same_payload(const TValue *a, const TValue *b) {
     switch (ttype(a)) {
         case LUA_TBOOLEAN: return val_(a).b == val_(b).b;
@@ -36,14 +36,15 @@ bool same_payload(const TValue *a, const TValue *b) {
         case LUA_TNUMFLT: return std::memcmp(&val_(a).n, &val_(b).n, sizeof(lua_Number)) == 0;
         case LUA_TLIGHTUSERDATA: return val_(a).p == val_(b).p;
         case LUA_TLCF: return val_(a).f == val_(b).f;
-        default: return val_(a).gc == val_(b).gc;
+        default: return false;
     }
 }
 
 // The same value. The payload of nil is never read (the interpreter leaves it unset).
 inline bool same(const TValue *a, const TValue *b) {
     if (rttype(a) != rttype(b)) return false;
-    return ttisnil(a) || same_payload(a, b);
+    if (ttisnil(a)) return true;
+    return iscollectable(a) ? val_(a).gc == val_(b).gc : same_payload(a, b);
 }
 
 // The first slot from `from` on whose value differs from its copy, or the slot count.

@@ -717,21 +717,40 @@ local function check_collision()
   end
 end
 
-local function guard(t)
-  for _, v in pairs(t) do
-    if lua_type(v) == "table" then guard(v) else quillguard(v) end
+-- The mark of a value type seen to pass: a script cannot change the class of
+-- a userdata, so it is not asked again (quillguard costs far more than the
+-- look-up). Tables are walked whenever they are reached, as a statement may
+-- have changed them in place.
+local PASSED = "passed"
+
+local function guard_leaf(checked, v, lt)
+  if lt ~= "number" and lt ~= "boolean" then
+    quillguard(v)
+    checked[v] = PASSED
   end
 end
 
-local function guard_value(v)
-  if lua_type(v) == "table" then guard(v) else quillguard(v) end
+local function guard(checked, t)
+  for _, v in pairs(t) do
+    if checked[v] ~= PASSED then
+      local lt = lua_type(v)
+      if lt == "table" then guard(checked, v) else guard_leaf(checked, v, lt) end
+    end
+  end
 end
 
--- A value checked once (remembered weakly) is not walked again.
+local function guard_value(checked, v)
+  if checked[v] == PASSED then return end
+  local lt = lua_type(v)
+  if lt == "table" then guard(checked, v) else guard_leaf(checked, v, lt) end
+end
+
+-- A value checked once (remembered weakly) is not walked again, unless a
+-- statement names it.
 local function guard_once(checked, v)
   if not checked[v] then
-    guard_value(v)
-    if v == v then checked[v] = true end -- NaN is no key (and always valid)
+    guard_value(checked, v)
+    if checked[v] == nil and v == v then checked[v] = true end -- NaN is no key (and always valid)
   end
 end
 
@@ -759,7 +778,7 @@ local function guard_changed(Z, named)
   end
   for k in next, named do
     local v = ACK[k]
-    if v ~= nil then guard_value(v) end
+    if v ~= nil then guard_value(checked, v) end
   end
 end
 
@@ -838,7 +857,7 @@ function QUILL:run()
         -- unwatched changes: check everything once it is back on
         self.guarded, self.slots = guard_memory(), nil
       end
-      named = touched(x)
+      named = CONF.heapguard and touched(x) or {}
       self.OK = true
       exitcode(0)
       self:trace(x.source)
