@@ -26,14 +26,17 @@ Ecp2 hash_to_g2(const uint8_t* m, size_t len) {
     return ecp2_mapit(h, sizeof h);
 }
 
+// A hash lies in G2, so the binding multiplies it without the membership test.
 Ecp2 sign(const uint8_t* m, size_t len) {
-    return ecp2_mul(hash_to_g2(m, len), kSecret, sizeof kSecret);
+    return ecp2_mul_g2(hash_to_g2(m, len), kSecret, sizeof kSecret);
 }
 
-// e(H(m), pk) = e(sig, G): the product of both loops, one final exponentiation.
+// e(H(m), pk) = e(sig, G) as e(H(m), pk)·e(sig, -G) = 1: both Miller loops side by side,
+// one final exponentiation (what the scenarios' pairing checks call).
 bool verify(const Ecp& pk, const uint8_t* m, size_t len, const Ecp2& sig) {
-    Fp12 f = fp12_mul(miller_loop(hash_to_g2(m, len), pk), miller_loop(sig, ecp_neg(ecp_generator())));
-    return fp12_is_one(final_exp(f));
+    const Ecp2 q[2] = {hash_to_g2(m, len), sig};
+    const Ecp p[2] = {pk, ecp_neg(ecp_generator())};
+    return fp12_is_one(pair_product(q, p, 2));
 }
 
 Ecp public_key() { return ecp_mul(ecp_generator(), kSecret, sizeof kSecret); }

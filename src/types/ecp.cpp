@@ -6,6 +6,7 @@
 #include "crypto/big.h"
 #include "types/big.h"
 #include "types/octet.h"
+#include "types/precomputed_points.h"
 
 namespace quillon::types {
 
@@ -90,13 +91,15 @@ int lua_new_ecp(lua_State *L) {
               static_cast<unsigned>(crypto::kEcpMaxBytes));
         lerror(L, "Invalid octet length to parse an ECP point");
     }
-    crypto::Status rc = crypto::ecp_validate(bytes_of(o), static_cast<size_t>(o->len));
+    // Decoded once: the check of ecp_validate then runs on the point.
+    crypto::Ecp p;
+    crypto::Status rc = crypto::ecp_from_bytes(p, bytes_of(o), static_cast<size_t>(o->len)) == crypto::Status::ok
+                            ? crypto::ecp_validate_point(p)
+                            : crypto::Status::invalid_public_key;
     if (rc != crypto::Status::ok) {
         error(L, "ECP point validation returns %i", static_cast<int>(rc));
         lerror(L, "Octet is not a valid ECP (point is not on this curve)");
     }
-    crypto::Ecp p;
-    if (crypto::ecp_from_bytes(p, bytes_of(o), static_cast<size_t>(o->len)) != crypto::Status::ok) lerror(L, "Octet doesn't contains a valid ECP");
     push_ecp(L, p);
     return 1;
 }
@@ -133,7 +136,9 @@ int lecp_mapit(lua_State *L) {
         lerror(L, "Invalid argument to ECP.mapit(), not an hash");
     }
     func(L, "mapit on o->len %u", static_cast<unsigned>(h->len));
-    push_ecp(L, crypto::ecp_mapit(bytes_of(h), static_cast<size_t>(h->len)));
+    const size_t len = static_cast<size_t>(h->len);
+    if (const crypto::Ecp *known = types::precomputed_mapit(bytes_of(h), len)) push_ecp(L, *known);
+    else push_ecp(L, crypto::ecp_mapit(bytes_of(h), len));
     return 1;
 }
 

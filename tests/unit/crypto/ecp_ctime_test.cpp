@@ -1,9 +1,8 @@
 // Constant-time check of G1 multiplication, on both its paths (the endomorphism split for
 // points of G1, the windowed one for the others), and of the field inversion that makes its
-// result affine: the scalar must not steer a branch or a memory index. The marks of ctime.h bite when CTest runs the program under valgrind, and the error
-// count is also checked around the secret part. (ecp2_mul is left out: it branches once on
-// whether its result is infinity, to rebuild the stored Y of that public outcome; a valgrind
-// run shows that single report.)
+// result affine: the scalar must not steer a branch or a memory index. The marks of ctime.h
+// bite when CTest runs the program under valgrind, and the error count is also checked around
+// the secret part. (G2 has its own: ecp2_ctime_test.)
 #include "crypto/ecp.h"
 
 #include <gtest/gtest.h>
