@@ -1,7 +1,7 @@
 // Execution limits of one run: a heap bound enforced by the interpreter's allocator, and a
 // step bound counted by a count hook, by the pattern matcher and by native work that a
 // script can make long. Both are opt-in: a run whose configuration names neither gets the
-// plain allocator and no hook.
+// plain allocator and no hook, and one with a step bound alone no heap accounting.
 //
 // A limit, once exceeded, stays exceeded: the hook then fires at every instruction and raises
 // again, so neither pcall nor an If branch can catch the error and carry on.
@@ -96,6 +96,12 @@ void *limited_alloc(void *ud, void *block, size_t old_size, size_t new_size) {
     return result;
 }
 
+// With a step limit alone the heap needs no accounting: this allocator only marks the
+// interpreter as limited, for limited_run.
+void *steps_only_alloc(void *ud, void *block, size_t old_size, size_t new_size) {
+    return quill_memory_manager(ud, block, old_size, new_size);
+}
+
 void count_hook(lua_State *L, lua_Debug *) {
     Run *run = limited_run(L);
     if (!run) return;
@@ -106,14 +112,15 @@ void count_hook(lua_State *L, lua_Debug *) {
 }  // namespace
 
 Run *limited_run(lua_State *L) {
+    if (!L) return nullptr;
     void *ud = nullptr;
-    if (!L || lua_getallocf(L, &ud) != limited_alloc) return nullptr;
-    return static_cast<Run *>(ud);
+    lua_Alloc alloc = lua_getallocf(L, &ud);
+    return alloc == limited_alloc || alloc == steps_only_alloc ? static_cast<Run *>(ud) : nullptr;
 }
 
 lua_State *new_interpreter(Run &run) {
     if (!run.limits.max_kib && !run.limits.max_steps) return lua_newstate(quill_memory_manager, &run.ctx);
-    lua_State *L = lua_newstate(limited_alloc, &run);
+    lua_State *L = lua_newstate(run.limits.max_kib ? limited_alloc : steps_only_alloc, &run);
     // Coroutines take the hook of the thread that creates them.
     if (L) lua_sethook(L, count_hook, LUA_MASKCOUNT, kHookEvery);
     return L;
