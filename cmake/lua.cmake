@@ -11,7 +11,8 @@
 # QUILL_MATCH_STEPS calls of match(), since a backtracking pattern runs long in C alone; and the
 # interpreter counts instructions for a count hook in a register, calling the debug code only
 # when the hook is due (stock 5.3 calls it at every instruction, which doubles the time of a
-# tight loop; see quillon_patch_lua_vm_count).
+# tight loop), and a coroutine counts on from the thread that resumes it (see
+# quillon_patch_lua_vm_count).
 
 set(QUILLON_LUA_SHA256 fc5fd69bb8736323f026672b1b7235da613d7177e72558893a0bdcd320466d60)
 if(DEFINED ENV{QUILLON_CACHE})
@@ -35,7 +36,7 @@ endif()
 set(LUA_DIR "${CMAKE_BINARY_DIR}/lua-5.3.6")
 # The stamp names the patch set, so a tree patched by an older set is extracted again.
 set(_lua_stamp "${LUA_DIR}/.quillon-patched")
-set(_lua_patch_set "patched: makeseed, utf8_decode, gc_hooks, match_steps, count_register\n")
+set(_lua_patch_set "patched: makeseed, utf8_decode, gc_hooks, match_steps, count_register, coroutine_count\n")
 set(_lua_stamped "")
 if(EXISTS "${_lua_stamp}")
   file(READ "${_lua_stamp}" _lua_stamped)
@@ -196,6 +197,37 @@ static unsigned int quill_hookdue (lua_State *L) {
           pushclosure(L, p, cl->upvals, base, ra);  /* create a new one */
 ]=] [=[
           { savehook(); pushclosure(L, p, cl->upvals, base, ra); loadhook(); }  /* quillon */
+]=])
+  # A coroutine goes on with the countdown of the thread that resumes it and hands it back,
+  # as one thread would: each thread has its own, so coroutines that each end before theirs
+  # runs out were never counted at all.
+  quillon_patch_lua(ldo.c count_register [=[
+  status = luaD_rawrunprotected(L, resume, &nargs);
+]=] [=[
+  quill_sharecount(L, from);  /* quillon */
+  status = luaD_rawrunprotected(L, resume, &nargs);
+]=])
+  quillon_patch_lua(ldo.c count_register [=[
+  L->nny = oldnny;  /* restore 'nny' */
+  L->nCcalls--;
+]=] [=[
+  L->nny = oldnny;  /* restore 'nny' */
+  quill_sharecount(from, L);  /* quillon */
+  L->nCcalls--;
+]=])
+  quillon_patch_lua(ldo.c count_register [=[
+LUA_API int lua_resume (lua_State *L, lua_State *from, int nargs) {
+]=] [=[
+/* quillon: the count of a count hook passes between a coroutine and the thread that resumes
+   it, when both have the same hook */
+static void quill_sharecount (lua_State *to, lua_State *from) {
+  if (to && from && (to->hookmask & from->hookmask & LUA_MASKCOUNT) &&
+      to->hook == from->hook && to->basehookcount == from->basehookcount)
+    to->hookcount = from->hookcount;
+}
+
+
+LUA_API int lua_resume (lua_State *L, lua_State *from, int nargs) {
 ]=])
 endfunction()
 
