@@ -201,13 +201,13 @@ static unsigned int quill_hookdue (lua_State *L) {
   # A coroutine goes on with the countdown of the thread that resumes it and hands it back,
   # as one thread would: each thread has its own, so coroutines that each end before theirs
   # runs out were never counted at all.
-  quillon_patch_lua(ldo.c count_register [=[
+  quillon_patch_lua(ldo.c coroutine_count [=[
   status = luaD_rawrunprotected(L, resume, &nargs);
 ]=] [=[
   quill_sharecount(L, from);  /* quillon */
   status = luaD_rawrunprotected(L, resume, &nargs);
 ]=])
-  quillon_patch_lua(ldo.c count_register [=[
+  quillon_patch_lua(ldo.c coroutine_count [=[
   L->nny = oldnny;  /* restore 'nny' */
   L->nCcalls--;
 ]=] [=[
@@ -215,7 +215,7 @@ static unsigned int quill_hookdue (lua_State *L) {
   quill_sharecount(from, L);  /* quillon */
   L->nCcalls--;
 ]=])
-  quillon_patch_lua(ldo.c count_register [=[
+  quillon_patch_lua(ldo.c coroutine_count [=[
 LUA_API int lua_resume (lua_State *L, lua_State *from, int nargs) {
 ]=] [=[
 /* quillon: the count of a count hook passes between a coroutine and the thread that resumes
