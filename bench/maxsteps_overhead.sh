@@ -2,8 +2,8 @@
 # The cost of a step limit: the same runs without and with maxsteps (far above what they use).
 # - instructions (callgrind) of a 2-million-turn Lua loop, less those of an empty script,
 #   and of the whole sign.qs example;
-# - wall-clock medians of a 20-million-turn loop, the two kinds of run interleaved so that a
-#   change of machine load hits both alike.
+# - wall-clock and user CPU medians of a 20-million-turn loop, the two kinds of run interleaved
+#   so that a change of machine load hits both alike.
 # Run from the top folder.
 #   bench/maxsteps_overhead.sh [QUILLON] [ROUNDS]
 set -euo pipefail
@@ -44,23 +44,24 @@ for what in loop sign; do
   counts=()
 done
 
-# Seconds of one run of the 20-million-turn loop.
+# Seconds of one run of the 20-million-turn loop: elapsed and user CPU.
 seconds() {
-  local start end
-  start=$(date +%s%N)
-  "$QUILLON" -l -c "$1" "$work/loop20000000.lua" >/dev/null
-  end=$(date +%s%N)
-  awk -v ns=$((end - start)) 'BEGIN { printf "%.4f\n", ns / 1e9 }'
+  local TIMEFORMAT='%3R %3U'
+  { time "$QUILLON" -l -c "$1" "$work/loop20000000.lua" >/dev/null 2>&1; } 2>&1
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-echo "wall-clock, 20,000,000-turn loop, median of $ROUNDS interleaved runs (load: $(cut -d' ' -f1-3 /proc/loadavg))"
+echo "20,000,000-turn loop, medians of $ROUNDS interleaved runs (load before: $(cut -d' ' -f1-3 /proc/loadavg))"
 : >"$work/plain"
 : >"$work/limited"
 for _ in $(seq "$ROUNDS"); do
   seconds "verbose=0,$SEED" >>"$work/plain"
   seconds "verbose=0,$SEED,$LIMIT" >>"$work/limited"
 done
-plain=$(median <"$work/plain")
-limited=$(median <"$work/limited")
-printf '  %.3f s without, %.3f s with maxsteps: %s\n' "$plain" "$limited" "$(percent "$plain" "$limited")"
+for column in 1 2; do
+  plain=$(cut -d' ' -f$column "$work/plain" | median)
+  limited=$(cut -d' ' -f$column "$work/limited" | median)
+  printf '  %-12s %.3f s without, %.3f s with maxsteps: %s\n' "$([ $column = 1 ] && echo wall-clock || echo 'user CPU')" \
+    "$plain" "$limited" "$(percent "$plain" "$limited")"
+done
+echo "  (load after: $(cut -d' ' -f1-3 /proc/loadavg))"
