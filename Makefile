@@ -19,7 +19,7 @@ CMAKE_FLAGS ?=
 PYTHON    ?= /usr/bin/python3
 PYTHON_PREFIX ?=
 
-.PHONY: all build build-asan build-tsan run test check check-asan check-tsan bench install install-python fuzz clean
+.PHONY: all build build-asan build-tsan run test check check-asan check-tsan bench bench-blst install install-python fuzz clean
 
 all: build
 
@@ -93,6 +93,12 @@ bench: build
 	@echo "== whole process"; scripts/time-cli $(BUILD)/cli/quillon
 	@echo "== peak memory"; bench/octet_appends_memory.sh $(BUILD)/cli/quillon; bench/examples_peak_memory.sh $(BUILD)/cli/quillon
 	@echo "== python"; QUILLON_LIBRARY=$(BUILD)/src/libquillon.so PYTHONPATH=python $(PYTHON) bench/python_throughput.py
+	@echo "== blst"; node bench/blst/compare.mjs $(BUILD)/bench/blst_rows_bench
+
+# The curve rows beside blst alone; BLST_ARGS picks rows and rounds, for example
+# `make bench-blst BLST_ARGS="--rows verify,sign --rounds 10"`.
+bench-blst: build
+	node bench/blst/compare.mjs $(BLST_ARGS) $(BUILD)/bench/blst_rows_bench
 
 fuzz:
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \

@@ -1,7 +1,7 @@
 // JSON.decode and JSON.encode as a run uses them, inside a machine with the whole runtime
 // library: decode reads one JSON object or array and refuses duplicate keys, encode converts
 // value types (INSPECT.process) and sorts every object's keys. Documents of nested objects and strings
-// from 100 KiB to 4 MiB; the rate should not fall with size.
+// from 1 to 16 MiB; the rate should not fall with size.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -83,9 +83,9 @@ void run(benchmark::State &state, const char *fn, const char *global) {
 void BM_JsonDecode(benchmark::State &state) { run(state, "decode", "TEXT"); }
 void BM_JsonEncode(benchmark::State &state) { run(state, "encode", "DOC"); }
 
-BENCHMARK(BM_JsonDecode)->Arg(100 << 10)->Arg(256 << 10)->Arg(1 << 20)->Arg(4 << 20)
+BENCHMARK(BM_JsonDecode)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_JsonEncode)->Arg(100 << 10)->Arg(256 << 10)->Arg(1 << 20)->Arg(4 << 20)
+BENCHMARK(BM_JsonEncode)->Arg(1 << 20)->Arg(4 << 20)->Arg(16 << 20)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

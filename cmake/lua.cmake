@@ -12,7 +12,9 @@
 # interpreter counts instructions for a count hook in a register, calling the debug code only
 # when the hook is due (stock 5.3 calls it at every instruction, which doubles the time of a
 # tight loop), and a coroutine counts on from the thread that resumes it (see
-# quillon_patch_lua_vm_count).
+# quillon_patch_lua_vm_count); the bytecode loader copies a block straight from the buffer when
+# the buffer holds it, inline (our reader hands a chunk over in one piece; stock 5.3 calls
+# luaZ_read for every byte and number it reads).
 
 set(QUILLON_LUA_SHA256 fc5fd69bb8736323f026672b1b7235da613d7177e72558893a0bdcd320466d60)
 if(DEFINED ENV{QUILLON_CACHE})
@@ -36,7 +38,7 @@ endif()
 set(LUA_DIR "${CMAKE_BINARY_DIR}/lua-5.3.6")
 # The stamp names the patch set, so a tree patched by an older set is extracted again.
 set(_lua_stamp "${LUA_DIR}/.quillon-patched")
-set(_lua_patch_set "patched: makeseed, utf8_decode, gc_hooks, match_steps, count_register, coroutine_count\n")
+set(_lua_patch_set "patched: makeseed, utf8_decode, gc_hooks, match_steps, count_register, coroutine_count, load_block\n")
 set(_lua_stamped "")
 if(EXISTS "${_lua_stamp}")
   file(READ "${_lua_stamp}" _lua_stamped)
@@ -272,6 +274,12 @@ if(NOT _lua_stamped STREQUAL _lua_patch_set)
   quillon_patch_lua(lstrlib.c match_steps
     "#include \"lualib.h\"\n"
     "#include \"lualib.h\"\n\nextern \"C\" int quill_lua_matchsteps(lua_State *L);  /* quillon */\n#define QUILL_MATCH_STEPS 1000\n")
+  quillon_patch_lua(lundump.c load_block
+    "static void LoadBlock (LoadState *S, void *b, size_t size) {\n"
+    "static inline void LoadBlock (LoadState *S, void *b, size_t size) {\n")
+  quillon_patch_lua(lundump.c load_block
+    "  if (luaZ_read(S->Z, b, size) != 0)\n"
+    "  ZIO *z = S->Z;\n  if (z->n >= size) {  /* quillon: the whole block is in the buffer */\n    if (size > 0) memcpy(b, z->p, size);\n    z->n -= size;\n    z->p += size;\n    return;\n  }\n  if (luaZ_read(S->Z, b, size) != 0)\n")
   file(WRITE "${_lua_stamp}" "${_lua_patch_set}")
 endif()
 

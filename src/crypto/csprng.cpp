@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "sha2.h"
 
 namespace quillon::crypto {
@@ -13,30 +17,46 @@ constexpr int NV = 8;
 constexpr int WARMUP = 10000;
 constexpr int POOL_WORDS = 128;
 
-// The word generator. Each regenerated word is d = t - ira[i] - borrow
-// (mod 2^32), and the borrow becomes 1 exactly when t < ira[i] + borrow as
-// integers (0 when d < t, 1 when d > t, unchanged when d = t). It is computed
-// without branches, which the random data would mispredict.
+// t - x - borrow (mod 2^32); the borrow becomes 1 exactly when t < x + borrow as integers.
+// No branches, which the random data would mispredict; on x86-64 one subtract-with-borrow.
+inline uint32_t sub_borrow(uint32_t t, uint32_t x, uint32_t& borrow) {
+#if defined(__x86_64__)
+    unsigned int d;
+    borrow = _subborrow_u32(static_cast<unsigned char>(borrow), t, x, &d);
+    return d;
+#else
+    const uint64_t w = uint64_t(t) - x - borrow;
+    borrow = uint32_t(w >> 63);
+    return uint32_t(w);
+#endif
+}
+
+// Regenerates the NK words in place. Word i takes word (i + NK - NJ) mod NK, which for
+// i >= NJ is a word already regenerated in this pass.
+void regenerate(Csprng& rng) {
+    uint32_t borrow = rng.borrow;
+    uint32_t* ira = rng.ira;
+#pragma GCC unroll 6
+    for (int i = 0; i < NJ; i++) ira[i] = sub_borrow(ira[i + NK - NJ], ira[i], borrow);
+#pragma GCC unroll 15
+    for (int i = NJ; i < NK; i++) ira[i] = sub_borrow(ira[i - NJ], ira[i], borrow);
+    rng.borrow = borrow;
+}
+
+// The word generator.
 uint32_t sbrand(Csprng& rng) {
     rng.rndptr++;
     if (rng.rndptr < NK) return rng.ira[rng.rndptr];
     rng.rndptr = 0;
-    // Regenerate in place: word i takes word (i + NK - NJ) mod NK, which for
-    // i >= NJ is a word already regenerated in this pass.
-    uint32_t borrow = rng.borrow;
-    uint32_t* ira = rng.ira;
-    for (int i = 0; i < NJ; i++) {
-        const uint64_t w = uint64_t(ira[i + NK - NJ]) - ira[i] - borrow;
-        borrow = uint32_t(w >> 63);
-        ira[i] = uint32_t(w);
-    }
-    for (int i = NJ; i < NK; i++) {
-        const uint64_t w = uint64_t(ira[i - NJ]) - ira[i] - borrow;
-        borrow = uint32_t(w >> 63);
-        ira[i] = uint32_t(w);
-    }
-    rng.borrow = borrow;
-    return ira[0];
+    regenerate(rng);
+    return rng.ira[0];
+}
+
+// The state after n calls of sbrand whose words are dropped: a pass at every NK-th call.
+void skip_words(Csprng& rng, int n) {
+    int at = rng.rndptr + n;
+    for (; at >= NK; at -= NK) regenerate(rng);
+    rng.rndptr = at;
 }
 
 void sirand(Csprng& rng, uint32_t seed) {
@@ -51,7 +71,7 @@ void sirand(Csprng& rng, uint32_t seed) {
         m = seed - m;
         seed = t;
     }
-    for (int i = 0; i < WARMUP; i++) sbrand(rng);
+    skip_words(rng, WARMUP);
 }
 
 void fill_pool(Csprng& rng) {

@@ -40,8 +40,10 @@ Ecp ecp_affine(const Ecp& p);
 bool ecp_eq(const Ecp& p, const Ecp& q);
 
 // e·P for the whole integer e (big-endian, `len` bytes, any length), for every
-// point of the curve. The time depends on `len` (and on whether P is infinity),
-// never on e's value. The result is affine (or infinity).
+// point of the curve. Points of G1 take a faster, equal-valued endomorphism path
+// (the generator without the membership test). The time depends on `len` and on P
+// (whether it is infinity, the generator, in G1), never on e's value. The result is
+// affine (or infinity).
 Ecp ecp_mul(const Ecp& p, const uint8_t* e, size_t len);
 
 // The point with affine x = (x mod p) and y of the given parity (0 even, 1 odd),
@@ -73,7 +75,8 @@ Status ecp_from_bytes(Ecp& r, const uint8_t* in, size_t len);
 // subgroup check.
 Status ecp_validate(const uint8_t* in, size_t len);
 
-// True when r·P is infinity (P lies in G1). For tests and callers that need it.
+// True when P is on the curve and r·P is infinity (P lies in G1), decided through
+// φ(x, y) = (βx, y), which acts as u² - 1 on G1. For tests and callers that need it.
 bool ecp_in_g1(const Ecp& p);
 
 }  // namespace quillon::crypto

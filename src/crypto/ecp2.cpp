@@ -1,5 +1,6 @@
 #include "crypto/ecp2.h"
 
+#include "crypto/declassify.h"
 #include "crypto/scalar_split.h"
 #include "crypto/weierstrass.h"
 
@@ -47,12 +48,66 @@ constexpr uint64_t kUAbs = 0xd201000000010000ULL;
 
 Fp2 twist_rhs(const Fp2& x) { return fp2_add(fp2_mul(fp2_sqr(x), x), kB2); }
 
-// |u|·P by double-and-add over the public constant.
-Ecp2 mul_u_abs(const Ecp2& p) {
-    Ecp2 r = p;
+// Jacobian coordinates (X/Z^2, Y/Z^3) for multiplying public points by the
+// public |u|: cheaper doublings than the complete formulas. The exceptional
+// cases (infinity, equal or opposite points, order 2) take branches, so the
+// result is the exact multiple of every point of the twist.
+struct Jac {
+    Fp2 x, y, z;  // z = 0: infinity
+};
+
+Jac jac_infinity() { return Jac{kFp2One, kFp2One, fp2_zero()}; }
+bool jac_is_inf(const Jac& p) { return fp2_is_zero(p.z); }
+
+// (X : Y : Z) homogeneous is (X·Z, Y·Z^2, Z) in Jacobian coordinates.
+Jac jac_from(const Ecp2& p) {
+    if (ecp2_is_inf(p)) return jac_infinity();
+    return Jac{fp2_mul(p.x, p.z), fp2_mul(p.y, fp2_sqr(p.z)), p.z};
+}
+
+// And back: (X·Z : Y : Z^3).
+Ecp2 jac_to(const Jac& p) {
+    if (jac_is_inf(p)) return ecp2_infinity();
+    return Ecp2{fp2_mul(p.x, p.z), p.y, fp2_mul(fp2_sqr(p.z), p.z)};
+}
+
+// dbl-2009-l (a = 0)
+Jac jac_dbl(const Jac& p) {
+    if (jac_is_inf(p) || fp2_is_zero(p.y)) return jac_infinity();
+    Fp2 a = fp2_sqr(p.x), b = fp2_sqr(p.y);
+    Fp2 c = fp2_sqr(b);
+    Fp2 d = fp2_dbl(fp2_sub(fp2_sqr(fp2_add(p.x, b)), fp2_add(a, c)));
+    Fp2 e = fp2_add(fp2_dbl(a), a);
+    Fp2 x3 = fp2_sub(fp2_sqr(e), fp2_dbl(d));
+    Fp2 c8 = fp2_dbl(fp2_dbl(fp2_dbl(c)));
+    return Jac{x3, fp2_sub(fp2_mul(e, fp2_sub(d, x3)), c8), fp2_dbl(fp2_mul(p.y, p.z))};
+}
+
+// add-2007-bl
+Jac jac_add(const Jac& p, const Jac& q) {
+    if (jac_is_inf(p)) return q;
+    if (jac_is_inf(q)) return p;
+    Fp2 z1z1 = fp2_sqr(p.z), z2z2 = fp2_sqr(q.z);
+    Fp2 u1 = fp2_mul(p.x, z2z2), u2 = fp2_mul(q.x, z1z1);
+    Fp2 s1 = fp2_mul(fp2_mul(p.y, q.z), z2z2), s2 = fp2_mul(fp2_mul(q.y, p.z), z1z1);
+    Fp2 h = fp2_sub(u2, u1);
+    if (fp2_is_zero(h)) return fp2_eq(s1, s2) ? jac_dbl(p) : jac_infinity();
+    Fp2 i = fp2_sqr(fp2_dbl(h));
+    Fp2 j = fp2_mul(h, i);
+    Fp2 r = fp2_dbl(fp2_sub(s2, s1));
+    Fp2 v = fp2_mul(u1, i);
+    Fp2 x3 = fp2_sub(fp2_sub(fp2_sqr(r), j), fp2_dbl(v));
+    Fp2 y3 = fp2_sub(fp2_mul(r, fp2_sub(v, x3)), fp2_dbl(fp2_mul(s1, j)));
+    Fp2 z3 = fp2_mul(fp2_sub(fp2_sqr(fp2_add(p.z, q.z)), fp2_add(z1z1, z2z2)), h);
+    return Jac{x3, y3, z3};
+}
+
+// |u|·P by double-and-add over the public constant, for public P.
+Jac mul_u_abs(const Jac& p) {
+    Jac r = p;
     for (int i = 62; i >= 0; i--) {
-        r = ecp2_dbl(r);
-        if ((kUAbs >> i) & 1) r = ecp2_add(r, p);
+        r = jac_dbl(r);
+        if ((kUAbs >> i) & 1) r = jac_add(r, p);
     }
     return r;
 }
@@ -88,17 +143,31 @@ Ecp2 ecp2_dbl(const Ecp2& p) { return detail::point_dbl<G2Ops>(p); }
 Ecp2 ecp2_affine(const Ecp2& p) { return detail::point_affine<G2Ops>(p); }
 bool ecp2_eq(const Ecp2& p, const Ecp2& q) { return detail::point_eq<G2Ops>(p, q); }
 
-Ecp2 ecp2_mul(const Ecp2& p, const uint8_t* e, size_t len) {
-    if (ecp2_is_inf(p)) return p;
-    // Points of G2 take the endomorphism split; its result is the same point.
-    Ecp2 r = ecp2_in_g2(p) ? mul_g2_gls(p, e, len) : detail::point_mul_windows<G2Ops>(p, e, len, 2 * len);
-    // The stored Y of an infinite result depends on the window count, so that
-    // rare, public outcome is recomputed with the count of ecp2.h.
-    if (fp2_is_zero(r.z)) {
+namespace {
+
+// The affine form of r = e·P; an infinite r is made again with the window count of ecp2.h,
+// which fixes the stored Y scripts read. Whether r is infinity is public (its encoding says
+// so), so that branch is declassified for the constant-time tests.
+Ecp2 finish_mul(const Ecp2& p, const uint8_t* e, size_t len, const Ecp2& r) {
+    if (declassify(fp2_is_zero(r.z))) {
         size_t nb = 1 + (detail::OddSuccessorBits{e, len}.length_vartime() + 3) / 4;
         return detail::point_mul_windows<G2Ops>(p, e, len, nb);
     }
     return detail::point_affine_ct<G2Ops>(r);
+}
+
+}  // namespace
+
+Ecp2 ecp2_mul(const Ecp2& p, const uint8_t* e, size_t len) {
+    if (ecp2_is_inf(p)) return p;
+    // Points of G2 take the endomorphism split; its result is the same point.
+    if (ecp2_in_g2(p)) return finish_mul(p, e, len, mul_g2_gls(p, e, len));
+    return finish_mul(p, e, len, detail::point_mul_windows<G2Ops>(p, e, len, 2 * len));
+}
+
+Ecp2 ecp2_mul_g2(const Ecp2& p, const uint8_t* e, size_t len) {
+    if (ecp2_is_inf(p)) return p;
+    return finish_mul(p, e, len, mul_g2_gls(p, e, len));
 }
 
 Ecp2 ecp2_psi(const Ecp2& p) {
@@ -117,8 +186,9 @@ Ecp2 ecp2_mapit(const uint8_t* h, size_t len) {
         }
     }
     // ψ²(2Q) + (u² - u - 1)·Q + ψ((u - 1)·Q) = h_eff·Q
-    Ecp2 a = mul_u_abs(q);
-    Ecp2 bb = mul_u_abs(a);
+    Jac ua = mul_u_abs(jac_from(q));
+    Ecp2 a = jac_to(ua);
+    Ecp2 bb = jac_to(mul_u_abs(ua));
     a = ecp2_neg(a);
     bb = ecp2_sub(ecp2_sub(bb, a), q);
     a = ecp2_psi(ecp2_sub(a, q));
@@ -163,7 +233,7 @@ bool ecp2_in_g2(const Ecp2& p) {
     // h2; ψ(Q) = u·Q and ψ^2 - (u + 1)ψ + p = 0 give (p - u)·Q = h1·r·Q = 0, and
     // gcd(h2, h1·r) = 1, so Q = 0.
     if (!ecp2_on_curve(p)) return false;
-    return ecp2_eq(ecp2_psi(p), ecp2_neg(mul_u_abs(p)));
+    return ecp2_eq(ecp2_psi(p), ecp2_neg(jac_to(mul_u_abs(jac_from(p)))));
 }
 
 }  // namespace quillon::crypto

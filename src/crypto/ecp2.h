@@ -49,6 +49,11 @@ bool ecp2_eq(const Ecp2& p, const Ecp2& q);
 // read. An infinite P is returned unchanged.
 Ecp2 ecp2_mul(const Ecp2& p, const uint8_t* e, size_t len);
 
+// ecp2_mul for a P the caller knows to lie in G2 (mapit's results, the generator,
+// and what multiplications, sums and negations make of them): the same result,
+// without the membership test. Wrong for any other point.
+Ecp2 ecp2_mul_g2(const Ecp2& p, const uint8_t* e, size_t len);
+
 // The untwist-Frobenius-twist endomorphism ψ.
 Ecp2 ecp2_psi(const Ecp2& p);
 

@@ -8,9 +8,7 @@ namespace quillon::crypto {
 
 namespace {
 
-// (p - 2), (p + 1)/4 and (p - 1)/2 as limbs.
-constexpr uint64_t kPMinus2[6] = {0xb9feffffffffaaa9ULL, 0x1eabfffeb153ffffULL, 0x6730d2a0f6b0f624ULL,
-                                  0x64774b84f38512bfULL, 0x4b1ba7b6434bacd7ULL, 0x1a0111ea397fe69aULL};
+// (p + 1)/4 and (p - 1)/2 as limbs.
 constexpr uint64_t kSqrtExp[6] = {0xee7fbfffffffeaabULL, 0x07aaffffac54ffffULL, 0xd9cc34a83dac3d89ULL,
                                   0xd91dd2e13ce144afULL, 0x92c6e9ed90d2eb35ULL, 0x0680447a8e5ff9a6ULL};
 constexpr uint64_t kLegendreExp[6] = {0xdcff7fffffffd555ULL, 0x0f55ffff58a9ffffULL, 0xb39869507b587b12ULL,
@@ -166,7 +164,14 @@ bool fp_is_square_vartime(const Fp& a) {
     return is_one(n) && t == 1;
 }
 
-Fp fp_inv(const Fp& a) { return fp_pow(a, kPMinus2, 6); }
+Fp fp_inv(const Fp& a) {
+    // The divsteps give (a·2^384)^-1 mod p; two Montgomery products by 2^768 turn that into
+    // a^-1·2^384, the Montgomery form of a^-1. Some five times faster than a^(p-2).
+    Fp t, r2;
+    (void)limbs::ct_invert(a.l, fp_detail::kP, 6, t.l);  // 0 gives 0
+    for (int i = 0; i < 6; i++) r2.l[i] = fp_detail::kR2[i];
+    return fp_mul(fp_mul(t, r2), r2);
+}
 
 Fp fp_sqrt(const Fp& a) { return fp_pow(a, kSqrtExp, 6); }
 

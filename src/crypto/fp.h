@@ -68,7 +68,7 @@ inline Fp fp_sqr(const Fp& a);
 // a^e for an exponent given as limbs (least significant first), by 4-bit fixed windows.
 Fp fp_pow(const Fp& a, const uint64_t* e, size_t limbs);
 
-// a^-1 (as a^(p-2)); 0 gives 0.
+// a^-1 (by the constant-time divsteps of safegcd.cpp); 0 gives 0.
 Fp fp_inv(const Fp& a);
 
 // a^((p+1)/4): the square root that is itself a square when a is a square.

@@ -29,12 +29,13 @@ inline Fp2 fp2_mul(const Fp2& a, const Fp2& b) {
     if (fp_detail::cpu_has_mulx_adx()) {
         // With the fast product, plain Karatsuba beats lazy reduction.
         // The Montgomery product takes factors below 2p, so the sums stay unreduced.
-        Fp t0 = fp_mul(a.c0, b.c0);
-        Fp t1 = fp_mul(a.c1, b.c1);
-        Fp sa, sb, t2;
+        // The products call the mulx code directly: this branch has made the choice.
+        Fp t0, t1, sa, sb, t2;
+        fp_detail::mont_mul_mulx_adx(t0.l, a.c0.l, b.c0.l);
+        fp_detail::mont_mul_mulx_adx(t1.l, a.c1.l, b.c1.l);
         fp_detail::add_lazy(sa.l, a.c0.l, a.c1.l);
         fp_detail::add_lazy(sb.l, b.c0.l, b.c1.l);
-        fp_detail::mont_mul(t2.l, sa.l, sb.l);
+        fp_detail::mont_mul_mulx_adx(t2.l, sa.l, sb.l);
         return Fp2{fp_sub(t0, t1), fp_sub(t2, fp_add(t0, t1))};
     }
 #endif
@@ -54,9 +55,16 @@ inline Fp2 fp2_mul(const Fp2& a, const Fp2& b) {
 }
 
 inline Fp2 fp2_sqr(const Fp2& a) {
-    Fp t = fp_mul(a.c0, a.c1);
-    Fp s, d = fp_sub(a.c0, a.c1), re;
+    Fp t, s, d = fp_sub(a.c0, a.c1), re;
     fp_detail::add_lazy(s.l, a.c0.l, a.c1.l);  // below 2p, fine for the product
+#if defined(QUILLON_FP_MULX_ADX)
+    if (fp_detail::cpu_has_mulx_adx()) {
+        fp_detail::mont_mul_mulx_adx(t.l, a.c0.l, a.c1.l);
+        fp_detail::mont_mul_mulx_adx(re.l, s.l, d.l);
+        return Fp2{re, fp_dbl(t)};
+    }
+#endif
+    t = fp_mul(a.c0, a.c1);
     fp_detail::mont_mul(re.l, s.l, d.l);
     return Fp2{re, fp_dbl(t)};
 }

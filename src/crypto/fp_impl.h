@@ -8,8 +8,15 @@
 
 #include "crypto/fp_constants.h"
 #include "crypto/limbs.h"
+// wasm has no 64x64-bit product with a 128-bit result (each one is a helper call), so the
+// products run on 32-bit limbs there. Defining QUILLON_FP_12X32 selects them elsewhere too.
+#if defined(__wasm__) && !defined(QUILLON_FP_12X32)
+#define QUILLON_FP_12X32 1
+#endif
+#if defined(QUILLON_FP_12X32)
+#include "crypto/fp_12x32.h"
 // The mulx/adx product needs the register allocation of an optimised build.
-#if defined(__x86_64__) && defined(__OPTIMIZE__)
+#elif defined(__x86_64__) && defined(__OPTIMIZE__)
 #define QUILLON_FP_MULX_ADX 1
 #include "crypto/fp_x86_64.h"
 #endif
@@ -66,6 +73,9 @@ constexpr void mont_mul_portable(uint64_t r[6], const uint64_t a[6], const uint6
 }
 
 constexpr void mont_mul(uint64_t r[6], const uint64_t a[6], const uint64_t b[6]) {
+#if defined(QUILLON_FP_12X32)
+    mont_mul_12x32(r, a, b);
+#else
 #if defined(QUILLON_FP_MULX_ADX)
     if (!std::is_constant_evaluated() && cpu_has_mulx_adx()) {
         mont_mul_mulx_adx(r, a, b);
@@ -73,10 +83,11 @@ constexpr void mont_mul(uint64_t r[6], const uint64_t a[6], const uint64_t b[6])
     }
 #endif
     mont_mul_portable(r, a, b);
+#endif
 }
 
 // Double-width product t = a·b (12 limbs), for lazy reduction.
-inline void mul_wide(uint64_t t[12], const uint64_t a[6], const uint64_t b[6]) {
+inline void mul_wide_6x64(uint64_t t[12], const uint64_t a[6], const uint64_t b[6]) {
     uint64_t carry = 0;
 #pragma GCC unroll 6
     for (int j = 0; j < 6; j++) t[j] = mac(a[0], b[j], 0, carry, carry);
@@ -90,8 +101,8 @@ inline void mul_wide(uint64_t t[12], const uint64_t a[6], const uint64_t b[6]) {
     }
 }
 
-// Montgomery reduction r = t·2^-384 mod p for t < p·2^384.
-inline void redc(uint64_t r[6], uint64_t t[12]) {
+// Montgomery reduction r = t·2^-384 mod p for t < p·2^384 (t is consumed).
+inline void redc_6x64(uint64_t r[6], uint64_t t[12]) {
     unsigned char hi = 0;
 #pragma GCC unroll 6
     for (int i = 0; i < 6; i++) {
@@ -104,6 +115,22 @@ inline void redc(uint64_t r[6], uint64_t t[12]) {
         hi = c;
     }
     reduce_once(r, t + 6);
+}
+
+inline void mul_wide(uint64_t t[12], const uint64_t a[6], const uint64_t b[6]) {
+#if defined(QUILLON_FP_12X32)
+    mul_wide_12x32(t, a, b);
+#else
+    mul_wide_6x64(t, a, b);
+#endif
+}
+
+inline void redc(uint64_t r[6], uint64_t t[12]) {
+#if defined(QUILLON_FP_12X32)
+    redc_12x32(r, t);
+#else
+    redc_6x64(r, t);
+#endif
 }
 
 // Double-width t = a - b, plus p·2^384 when that is negative (a, b < p·2^384).
@@ -161,7 +188,18 @@ inline Fp fp_mul(const Fp& a, const Fp& b) {
     return r;
 }
 
-inline Fp fp_sqr(const Fp& a) { return fp_mul(a, a); }
+inline Fp fp_sqr(const Fp& a) {
+#if defined(QUILLON_FP_12X32)
+    // On 32-bit limbs the square's symmetry saves a quarter of the products.
+    uint64_t t[12];
+    fp_detail::sqr_wide_12x32(t, a.l);
+    Fp r;
+    fp_detail::redc_12x32(r.l, t);
+    return r;
+#else
+    return fp_mul(a, a);
+#endif
+}
 
 inline Fp fp_add(const Fp& a, const Fp& b) {
     uint64_t t[6];

@@ -108,26 +108,49 @@ Fp12 gt_pow_gls(const Fp12& x, const uint8_t* e, size_t len) {
     return detail::sac_pow4<GtGroup>(g, d);
 }
 
-}  // namespace
+// The Miller loops of up to kLoopBatch pairs side by side: the lines of every
+// pair multiply into one f, so each step squares f once for all of them. The
+// value is the product of the single loops' values.
+constexpr size_t kLoopBatch = 8;
 
-Fp12 miller_loop(const Ecp2& q, const Ecp& p) {
-    const Fp2 xq = q.x, yq = q.y;
-    const Fp xp = p.x, yp = p.y;
-    Proj t{q.x, q.y, q.z};
-    Fp12 f = kFp12One;
+Fp12 miller_batch(const Ecp2* q, const Ecp* p, size_t n) {
+    Proj t[kLoopBatch];
+    for (size_t k = 0; k < n; k++) t[k] = Proj{q[k].x, q[k].y, q[k].z};
     Fp2 o0, o1, o4;
-    bool first = true;
+    // The first line is f itself: 1 times it, without the product.
+    doubling_step(t[0], o0, o1, o4, p[0].x, p[0].y);
+    Fp12 f = fp12_zero();
+    f.c0.c0 = o0;
+    f.c0.c1 = o1;
+    f.c1.c1 = o4;
     for (int i = 62; i >= 0; i--) {
-        if (!first) f = fp12_sqr(f);
-        first = false;
-        doubling_step(t, o0, o1, o4, xp, yp);
-        f = fp12_mul_014(f, o0, o1, o4);
-        if ((kUAbs >> i) & 1) {
-            addition_step(t, o0, o1, o4, xq, yq, xp, yp);
+        if (i != 62) f = fp12_sqr(f);
+        for (size_t k = i == 62 ? 1 : 0; k < n; k++) {
+            doubling_step(t[k], o0, o1, o4, p[k].x, p[k].y);
             f = fp12_mul_014(f, o0, o1, o4);
+        }
+        if ((kUAbs >> i) & 1) {
+            for (size_t k = 0; k < n; k++) {
+                addition_step(t[k], o0, o1, o4, q[k].x, q[k].y, p[k].x, p[k].y);
+                f = fp12_mul_014(f, o0, o1, o4);
+            }
         }
     }
     return fp12_conj(f);
+}
+
+}  // namespace
+
+Fp12 miller_loop(const Ecp2& q, const Ecp& p) { return miller_loop_product(&q, &p, 1); }
+
+Fp12 miller_loop_product(const Ecp2* q, const Ecp* p, size_t n) {
+    if (n == 0) return kFp12One;
+    Fp12 f = miller_batch(q, p, n < kLoopBatch ? n : kLoopBatch);
+    for (size_t start = kLoopBatch; start < n; start += kLoopBatch) {
+        size_t count = n - start < kLoopBatch ? n - start : kLoopBatch;
+        f = fp12_mul(f, miller_batch(q + start, p + start, count));
+    }
+    return f;
 }
 
 Fp12 final_exp(const Fp12& f) {
@@ -146,9 +169,29 @@ Fp12 final_exp(const Fp12& f) {
     return fp12_mul(fp12_mul(y1, y2), fp12_frob(y3, 1));
 }
 
-Fp12 pair(const Ecp2& q, const Ecp& p) {
-    if (ecp2_is_inf(q) || ecp_is_inf(p)) return kFp12One;
-    return final_exp(miller_loop(ecp2_affine(q), ecp_affine(p)));
+Fp12 pair(const Ecp2& q, const Ecp& p) { return pair_product(&q, &p, 1); }
+
+Fp12 pair_product(const Ecp2* q, const Ecp* p, size_t n) {
+    // The finite pairs, affine, a batch at a time; the others count as 1.
+    Ecp2 qs[kLoopBatch];
+    Ecp ps[kLoopBatch];
+    Fp12 f = kFp12One;
+    size_t count = 0;
+    bool any = false;
+    auto flush = [&] {
+        Fp12 m = miller_batch(qs, ps, count);
+        f = any ? fp12_mul(f, m) : m;
+        any = true;
+        count = 0;
+    };
+    for (size_t k = 0; k < n; k++) {
+        if (ecp2_is_inf(q[k]) || ecp_is_inf(p[k])) continue;
+        qs[count] = ecp2_affine(q[k]);
+        ps[count] = ecp_affine(p[k]);
+        if (++count == kLoopBatch) flush();
+    }
+    if (count) flush();
+    return any ? final_exp(f) : kFp12One;
 }
 
 bool gt_is_member(const Fp12& x) {

@@ -19,10 +19,19 @@ namespace quillon::crypto {
 // gives the identity of GT.
 Fp12 pair(const Ecp2& q, const Ecp& p);
 
+// e(P1, Q1)·...·e(Pn, Qn), with the Miller loops run side by side and one
+// final exponentiation: exactly the product of pair() of each (a pair with
+// infinity on either side counts as 1). n = 0 gives 1.
+Fp12 pair_product(const Ecp2* q, const Ecp* p, size_t n);
+
 // The Miller loop alone, for finite affine points (Z = 1). Its value is fixed
 // only up to factors that the final exponentiation removes: compare final_exp
 // of it, never the loop's value itself.
 Fp12 miller_loop(const Ecp2& q, const Ecp& p);
+
+// The product of the Miller loops of n pairs of finite affine points, sharing
+// one squaring per step: exactly the product of their miller_loop values.
+Fp12 miller_loop_product(const Ecp2* q, const Ecp* p, size_t n);
 
 // f^(3·(p^12 - 1)/r); 0 gives 0.
 Fp12 final_exp(const Fp12& f);

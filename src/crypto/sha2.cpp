@@ -13,17 +13,43 @@
 
 namespace quillon::crypto {
 
-const EVP_MD* sha2_md(Sha2Kind kind) {
-    switch (kind) {
-        case Sha2Kind::Sha256: return EVP_sha256();
-        case Sha2Kind::Sha384: return EVP_sha384();
-        case Sha2Kind::Sha512: return EVP_sha512();
-    }
-    return EVP_sha256();
+namespace {
+
+// The digest behind the HMAC and PBKDF2 calls, fetched once per process: the implicit fetch of
+// EVP_sha256() and the like looks the implementation up again at every call. A fetched method
+// is immutable and may serve many threads at once; it lives as long as the process.
+const EVP_MD* fetch_once(const char* name, const EVP_MD* fallback) {
+    const EVP_MD* md = EVP_MD_fetch(nullptr, name, nullptr);
+    return md ? md : fallback;
 }
 
+}  // namespace
+
+const EVP_MD* sha2_md(Sha2Kind kind) {
+    switch (kind) {
+        case Sha2Kind::Sha256: {
+            static const EVP_MD* const md = fetch_once("SHA2-256", EVP_sha256());
+            return md;
+        }
+        case Sha2Kind::Sha384: {
+            static const EVP_MD* const md = fetch_once("SHA2-384", EVP_sha384());
+            return md;
+        }
+        case Sha2Kind::Sha512: {
+            static const EVP_MD* const md = fetch_once("SHA2-512", EVP_sha512());
+            return md;
+        }
+    }
+    return sha2_md(Sha2Kind::Sha256);
+}
+
+// The streaming state is OpenSSL's low-level context: no method to fetch, and no library
+// initialisation (configuration file, providers) on the way to the first digest.
 struct Sha2::Impl {
-    EVP_MD_CTX* ctx;
+    union {
+        SHA256_CTX c256;
+        SHA512_CTX c512;
+    };
 };
 
 size_t sha2_size(Sha2Kind kind) {
@@ -77,44 +103,46 @@ void sha2(Sha2Kind kind, const uint8_t* data, size_t len, uint8_t* out) {
 }
 
 std::unique_ptr<Sha2> Sha2::create(Sha2Kind kind) {
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    if (!ctx) return nullptr;
-    if (EVP_DigestInit_ex(ctx, sha2_md(kind), nullptr) != 1) {
-        EVP_MD_CTX_free(ctx);
-        return nullptr;
-    }
-    Impl* impl = new (std::nothrow) Impl{ctx};
-    if (!impl) {
-        EVP_MD_CTX_free(ctx);
-        return nullptr;
-    }
+    Impl* impl = new (std::nothrow) Impl;
+    if (!impl) return nullptr;
     std::unique_ptr<Sha2> h(new (std::nothrow) Sha2(kind, impl));
     if (!h) {
-        EVP_MD_CTX_free(ctx);
         delete impl;
+        return nullptr;
     }
+    h->restart();
     return h;
 }
 
 Sha2::~Sha2() {
-    EVP_MD_CTX_free(impl_->ctx);
+    OPENSSL_cleanse(impl_, sizeof *impl_);
     delete impl_;
 }
 
 void Sha2::update(const uint8_t* data, size_t len) {
     if (len == 0) return;
-    EVP_DigestUpdate(impl_->ctx, data, len);
+    switch (kind_) {
+        case Sha2Kind::Sha256: SHA256_Update(&impl_->c256, data, len); return;
+        case Sha2Kind::Sha384: SHA384_Update(&impl_->c512, data, len); return;
+        case Sha2Kind::Sha512: SHA512_Update(&impl_->c512, data, len); return;
+    }
 }
 
 void Sha2::final(uint8_t* out) {
-    unsigned int n = 0;
-    EVP_DigestFinal_ex(impl_->ctx, out, &n);
+    switch (kind_) {
+        case Sha2Kind::Sha256: SHA256_Final(out, &impl_->c256); break;
+        case Sha2Kind::Sha384: SHA384_Final(out, &impl_->c512); break;
+        case Sha2Kind::Sha512: SHA512_Final(out, &impl_->c512); break;
+    }
     restart();
 }
 
 void Sha2::restart() {
-    // Re-initialising with the same method keeps the fetched implementation.
-    EVP_DigestInit_ex(impl_->ctx, nullptr, nullptr);
+    switch (kind_) {
+        case Sha2Kind::Sha256: SHA256_Init(&impl_->c256); return;
+        case Sha2Kind::Sha384: SHA384_Init(&impl_->c512); return;
+        case Sha2Kind::Sha512: SHA512_Init(&impl_->c512); return;
+    }
 }
 
 }  // namespace quillon::crypto

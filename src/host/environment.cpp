@@ -51,6 +51,7 @@ void trim_base_library(lua_State *L) {
     lua_pushvalue(L, -1);
     lua_setglobal(L, "load");
     lua_setglobal(L, "loadstring");
+    quillon::host::watch_finalisers(L);
 }
 
 // The `debug` library of a run holds `traceback` alone. The stock one reads and writes
@@ -80,6 +81,7 @@ const Library kRequireLibraries[] = {
 const Library kBuiltinModules[] = {
     {"octet", luaopen_octet}, {"ecdh", luaopen_ecdh}, {"aes", luaopen_aes},   {"ecp", luaopen_ecp},
     {"ecp2", luaopen_ecp2},   {"big", luaopen_big},   {"fp12", luaopen_fp12}, {"hash", luaopen_hash},
+    {"json_codec", luaopen_json_codec},
 };
 
 const quill_extension *find_extension(const char *name) {
@@ -264,6 +266,7 @@ void quill_add_class(lua_State *L, const char *name, const luaL_Reg *class_funct
     lua_pushvalue(L, -1);
     lua_setfield(L, -2, "__index");
     if (object_functions) luaL_setfuncs(L, object_functions, 0);
+    quillon::host::note_class_finaliser(L, -1);
     lua_pop(L, 1);
 
     luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/log.h"
+#include "host/run_heap.h"
 #include "quillon.h"
 
 // The interpreter is built as C++, so its headers are included as they are.
@@ -68,6 +69,7 @@ struct Run {
     bool reported = false;    // its message is in the log
     const void *refused_block = nullptr;  // the last growth refused, if not yet retried
     size_t refused_size = 0;
+    RunHeap heap;             // the interpreter's memory; outlives it
 };
 
 // Creates the run's interpreter: with its limits when the configuration set any (a counting
@@ -91,8 +93,17 @@ void rng_free(void *generator);
 // ---- Environment (environment.cpp) ----
 // The trimmed standard libraries, each also set as a global.
 void open_libraries(lua_State *L);
-// Registers parse_prefix, strcasecmp, trim, trimq and jsontok (text_helpers.cpp).
+// Registers parse_prefix, strcasecmp, trim, trimq and jsontok (text_helpers.cpp), and the heap
+// guard's slot_changes (types/table_slots.cpp).
 void add_parse_functions(lua_State *L);
+
+// ---- Finalisers (finalisers.cpp) ----
+// Replaces the base library's setmetatable by one that notes a metatable with `__gc`.
+void watch_finalisers(lua_State *L);
+// Records the `__gc` that the class metatable at `metatable` is registered with.
+void note_class_finaliser(lua_State *L, int metatable);
+// False when every finaliser the interpreter holds is a value type's own, as registered.
+bool may_hold_script_finalisers(lua_State *L);
 
 }  // namespace quillon::host
 

@@ -119,10 +119,15 @@ int quill_init_pmain(lua_State *L) {
     quill_add_random(L);
     quill_require_override(L, 0);
 
+    // Start-up makes little garbage: incremental steps while it loads would only mark the
+    // runtime it is building. A failed allocation still collects (the interpreter's emergency
+    // collection runs whether or not the collector is stopped).
+    lua_gc(L, LUA_GCSTOP, 0);
     if (!quill_lua_init(L)) {
         error(L, "%s: %s", "quill_init_pmain", "initialisation of lua scripts failed");
         return luaL_error(L, "initialisation of lua scripts failed");
     }
+    lua_gc(L, LUA_GCRESTART, 0);
     return 0;
 }
 
@@ -349,7 +354,7 @@ extern "C" void quill_teardown(quill_context *ctx) {
         ctx->lua ? static_cast<unsigned>(lua_gc(ctx->lua, LUA_GCCOUNT, 0)) : 0u);
     if (ctx->lua) {
         func(nullptr, "lua gc and close...");
-        if (protect(ctx->lua, collect_all, nullptr) != LUA_OK) {
+        if (may_hold_script_finalisers(ctx->lua) && protect(ctx->lua, collect_all, nullptr) != LUA_OK) {
             error(nullptr, "%s: %s", "quill_teardown", error_text(ctx->lua));
             lua_pop(ctx->lua, 1);
             EXITCODE = 1;

@@ -1,7 +1,7 @@
 // Execution limits of one run: a heap bound enforced by the interpreter's allocator, and a
 // step bound counted by a count hook, by the pattern matcher and by native work that a
 // script can make long. Both are opt-in: a run whose configuration names neither gets the
-// plain allocator and no hook, and one with a step bound alone no heap accounting.
+// run's heap without counting, and no hook; a step bound alone adds the hook only.
 //
 // A limit, once exceeded, stays exceeded: the hook then fires at every instruction and raises
 // again, so neither pcall nor an If branch can catch the error and carry on.
@@ -16,6 +16,29 @@ namespace quillon::host {
 namespace {
 
 constexpr int kHookEvery = 1000;  // instructions between two looks at the budget
+
+// Under AddressSanitizer every block of the interpreter comes from the system heap, which
+// gives each its own guard zones; the run's heap would hide an overrun into a neighbour.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRunHeap = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kRunHeap = false;
+#else
+constexpr bool kRunHeap = true;
+#endif
+#else
+constexpr bool kRunHeap = true;
+#endif
+
+void *heap_resize(Run &run, void *block, size_t old_size, size_t new_size) {
+    if (!kRunHeap) return quill_memory_manager(&run, block, old_size, new_size);
+    return run.heap.resize(block, old_size, new_size);
+}
+
+void *run_alloc(void *ud, void *block, size_t old_size, size_t new_size) {
+    return heap_resize(*static_cast<Run *>(ud), block, old_size, new_size);
+}
 
 void count_hook(lua_State *L, lua_Debug *);
 
@@ -91,15 +114,9 @@ void *limited_alloc(void *ud, void *block, size_t old_size, size_t new_size) {
     auto *run = static_cast<Run *>(ud);
     const size_t before = block ? old_size : 0;
     if (new_size > before && refuse(*run, block, new_size - before, new_size)) return nullptr;
-    void *result = quill_memory_manager(ud, block, old_size, new_size);
+    void *result = heap_resize(*run, block, old_size, new_size);
     if (result || new_size == 0) run->heap_bytes = run->heap_bytes - before + new_size;
     return result;
-}
-
-// With a step limit alone the heap needs no accounting: this allocator only marks the
-// interpreter as limited, for limited_run.
-void *steps_only_alloc(void *ud, void *block, size_t old_size, size_t new_size) {
-    return quill_memory_manager(ud, block, old_size, new_size);
 }
 
 void count_hook(lua_State *L, lua_Debug *) {
@@ -115,12 +132,15 @@ Run *limited_run(lua_State *L) {
     if (!L) return nullptr;
     void *ud = nullptr;
     lua_Alloc alloc = lua_getallocf(L, &ud);
-    return alloc == limited_alloc || alloc == steps_only_alloc ? static_cast<Run *>(ud) : nullptr;
+    if (alloc != limited_alloc && alloc != run_alloc) return nullptr;
+    auto *run = static_cast<Run *>(ud);
+    return run->limits.max_kib || run->limits.max_steps ? run : nullptr;
 }
 
 lua_State *new_interpreter(Run &run) {
-    if (!run.limits.max_kib && !run.limits.max_steps) return lua_newstate(quill_memory_manager, &run.ctx);
-    lua_State *L = lua_newstate(run.limits.max_kib ? limited_alloc : steps_only_alloc, &run);
+    if (!run.limits.max_kib && !run.limits.max_steps) return lua_newstate(run_alloc, &run);
+    // Only a memory limit needs the heap counted.
+    lua_State *L = lua_newstate(run.limits.max_kib ? limited_alloc : run_alloc, &run);
     // Coroutines take the hook of the thread that creates them.
     if (L) lua_sethook(L, count_hook, LUA_MASKCOUNT, kHookEvery);
     return L;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/host.h"
+#include "types/table_slots.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ void add_parse_functions(lua_State *L) {
     lua_register(L, "trim", trim);
     lua_register(L, "trimq", trimq);
     lua_register(L, "jsontok", jsontok);
+    lua_register(L, "slot_changes", quillon::types::slot_changes);
 }
 
 }  // namespace quillon::host

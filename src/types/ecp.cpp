@@ -6,6 +6,7 @@
 #include "crypto/big.h"
 #include "types/big.h"
 #include "types/octet.h"
+#include "types/precomputed_points.h"
 
 namespace quillon::types {
 
@@ -133,7 +134,9 @@ int lecp_mapit(lua_State *L) {
         lerror(L, "Invalid argument to ECP.mapit(), not an hash");
     }
     func(L, "mapit on o->len %u", static_cast<unsigned>(h->len));
-    push_ecp(L, crypto::ecp_mapit(bytes_of(h), static_cast<size_t>(h->len)));
+    const size_t len = static_cast<size_t>(h->len);
+    if (const crypto::Ecp *known = types::precomputed_mapit(bytes_of(h), len)) push_ecp(L, *known);
+    else push_ecp(L, crypto::ecp_mapit(bytes_of(h), len));
     return 1;
 }
 

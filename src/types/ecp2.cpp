@@ -27,11 +27,12 @@ Ecp2Record *ecp2_arg(lua_State *L, int index) {
     return static_cast<Ecp2Record *>(luaL_checkudata(L, index, ECP2_CLASS));
 }
 
-Ecp2Record *push_ecp2(lua_State *L, const crypto::Ecp2 &p) {
+Ecp2Record *push_ecp2(lua_State *L, const crypto::Ecp2 &p, G2Membership g2) {
     auto *e = static_cast<Ecp2Record *>(lua_newuserdata(L, sizeof(Ecp2Record)));
     e->halflen = 112;
     e->totlen = static_cast<int>(crypto::kEcp2Bytes) + 1;
     e->val = p;
+    e->g2 = g2;
     push_ecp2_metatable(L);
     lua_setmetatable(L, -2);
     return e;
@@ -50,7 +51,14 @@ namespace {
 
 using namespace quillon;
 using types::ecp2_arg;
+using types::G2Membership;
 using types::push_ecp2;
+
+// The membership a sum or difference of two points is known to have.
+G2Membership sum_membership(const types::Ecp2Record *a, const types::Ecp2Record *b) {
+    return a->g2 == G2Membership::member && b->g2 == G2Membership::member ? G2Membership::member
+                                                                           : G2Membership::unknown;
+}
 
 bool is_infinity_encoding(const octet *o) {
     return o->len == 2 && static_cast<uint8_t>(o->val[0]) == 0x7f && static_cast<uint8_t>(o->val[1]) == 0x7f;
@@ -59,7 +67,7 @@ bool is_infinity_encoding(const octet *o) {
 int lua_new_ecp2(lua_State *L) {
     const octet *o = o_arg(L, 1);
     if (is_infinity_encoding(o)) {
-        push_ecp2(L, crypto::ecp2_infinity());
+        push_ecp2(L, crypto::ecp2_infinity(), G2Membership::member);
         return 1;
     }
     crypto::Ecp2 p;
@@ -71,12 +79,12 @@ int lua_new_ecp2(lua_State *L) {
 }
 
 int lecp2_generator(lua_State *L) {
-    push_ecp2(L, crypto::ecp2_generator());
+    push_ecp2(L, crypto::ecp2_generator(), G2Membership::member);
     return 1;
 }
 
 int lecp2_get_infinity(lua_State *L) {
-    push_ecp2(L, crypto::ecp2_infinity());
+    push_ecp2(L, crypto::ecp2_infinity(), G2Membership::member);
     return 1;
 }
 
@@ -86,7 +94,8 @@ int lecp2_mapit(lua_State *L) {
         error(L, "octet length is %u instead of 64 (need to use sha512)", static_cast<unsigned>(h->len));
         lerror(L, "Invalid argument to ECP2.mapit(), not an hash");
     }
-    push_ecp2(L, crypto::ecp2_mapit(reinterpret_cast<const uint8_t *>(h->val), static_cast<size_t>(h->len)));
+    push_ecp2(L, crypto::ecp2_mapit(reinterpret_cast<const uint8_t *>(h->val), static_cast<size_t>(h->len)),
+              G2Membership::member);
     return 1;
 }
 
@@ -99,13 +108,37 @@ int lecp2_millerloop(lua_State *L) {
     return 1;
 }
 
+// pair_product(Q1, P1, Q2, P2, ...): e(P1, Q1)·e(P2, Q2)·..., one final exponentiation for
+// all; no pair gives the identity. The arguments are checked first, so a missing last P is
+// the argument error for that position.
+int lecp2_pair_product(lua_State *L) {
+    const size_t n = static_cast<size_t>(lua_gettop(L) + 1) / 2;
+    for (size_t k = 0; k < n; k++) {
+        ecp2_arg(L, static_cast<int>(2 * k + 1));
+        types::ecp_arg(L, static_cast<int>(2 * k + 2));
+    }
+    types::Fp12Record *f = types::push_fp12(L);
+    // Scratch for the points: a userdata, so the interpreter's allocator owns it.
+    auto *qs = static_cast<crypto::Ecp2 *>(lua_newuserdata(L, n * (sizeof(crypto::Ecp2) + sizeof(crypto::Ecp))));
+    auto *ps = reinterpret_cast<crypto::Ecp *>(qs + n);
+    for (size_t k = 0; k < n; k++) {
+        qs[k] = ecp2_arg(L, static_cast<int>(2 * k + 1))->val;
+        ps[k] = types::ecp_arg(L, static_cast<int>(2 * k + 2))->val;
+    }
+    f->val = crypto::pair_product(qs, ps, n);
+    lua_pop(L, 1);
+    return 1;
+}
+
 int lecp2_affine(lua_State *L) {
-    push_ecp2(L, crypto::ecp2_affine(ecp2_arg(L, 1)->val));
+    const types::Ecp2Record *p = ecp2_arg(L, 1);
+    push_ecp2(L, crypto::ecp2_affine(p->val), p->g2);
     return 1;
 }
 
 int lecp2_negative(lua_State *L) {
-    push_ecp2(L, crypto::ecp2_neg(ecp2_arg(L, 1)->val));
+    const types::Ecp2Record *p = ecp2_arg(L, 1);
+    push_ecp2(L, crypto::ecp2_neg(p->val), p->g2);
     return 1;
 }
 
@@ -138,16 +171,16 @@ int lecp2_get_zr(lua_State *L) { return push_part(L, ecp2_arg(L, 1)->val.z.c0); 
 int lecp2_get_zi(lua_State *L) { return push_part(L, ecp2_arg(L, 1)->val.z.c1); }
 
 int lecp2_add(lua_State *L) {
-    const crypto::Ecp2 &p = ecp2_arg(L, 1)->val;
-    const crypto::Ecp2 &q = ecp2_arg(L, 2)->val;
-    push_ecp2(L, crypto::ecp2_add(p, q));
+    const types::Ecp2Record *p = ecp2_arg(L, 1);
+    const types::Ecp2Record *q = ecp2_arg(L, 2);
+    push_ecp2(L, crypto::ecp2_add(p->val, q->val), sum_membership(p, q));
     return 1;
 }
 
 int lecp2_sub(lua_State *L) {
-    const crypto::Ecp2 &p = ecp2_arg(L, 1)->val;
-    const crypto::Ecp2 &q = ecp2_arg(L, 2)->val;
-    push_ecp2(L, crypto::ecp2_sub(p, q));
+    const types::Ecp2Record *p = ecp2_arg(L, 1);
+    const types::Ecp2Record *q = ecp2_arg(L, 2);
+    push_ecp2(L, crypto::ecp2_sub(p->val, q->val), sum_membership(p, q));
     return 1;
 }
 
@@ -158,12 +191,18 @@ int lecp2_eq(lua_State *L) {
     return 1;
 }
 
+// A point's membership is tested once and kept with it; multiples of members are members.
 int lecp2_mul(lua_State *L) {
-    const crypto::Ecp2 &p = ecp2_arg(L, 1)->val;
+    types::Ecp2Record *p = ecp2_arg(L, 1);
     const crypto::Big &s = types::big_single_arg(L, 2, "cannot multiply ECP2 point with double BIG numbers, need modulo");
     uint8_t bytes[crypto::kDBigBytes];
     size_t n = types::big_scalar_bytes(s, bytes);
-    push_ecp2(L, crypto::ecp2_mul(p, bytes, n));
+    if (p->g2 == G2Membership::unknown)
+        p->g2 = crypto::ecp2_in_g2(p->val) ? G2Membership::member : G2Membership::outside;
+    if (p->g2 == G2Membership::member)
+        push_ecp2(L, crypto::ecp2_mul_g2(p->val, bytes, n), G2Membership::member);
+    else
+        push_ecp2(L, crypto::ecp2_mul(p->val, bytes, n));
     return 1;
 }
 
@@ -188,6 +227,7 @@ const luaL_Reg kModuleFunctions[] = {
     {"loop", lecp2_millerloop},
     {"miller", lecp2_millerloop},
     {"ate", lecp2_millerloop},
+    {"pair_product", lecp2_pair_product},
     {nullptr, nullptr},
 };
 

@@ -16,5 +16,7 @@ int luaopen_ecp2(lua_State *L);
 int luaopen_big(lua_State *L);
 int luaopen_fp12(lua_State *L);
 int luaopen_hash(lua_State *L);
+// The native half of the json script (json_codec.cpp).
+int luaopen_json_codec(lua_State *L);
 
 }

@@ -35,6 +35,14 @@ for _, c in ipairs({{Q, ECP.infinity()}, {ECP2.infinity(), G}, {ECP2.infinity(),
   check_eq(ECP2.pair(c[1], c[2]):octet():hex(), one_hex, "a pairing with infinity")
 end
 
+-- The product of pairings: one final exponentiation for all, equal to the product of each.
+check_eq(ECP2.pair_product():octet():hex(), one_hex, "no pairs give the identity")
+check_eq(ECP2.pair_product(R, P), base, "one pair")
+check_eq(ECP2.pair_product(R, P, Q, G, R + Q, P * a), base * e * ECP2.pair(R + Q, P * a), "three pairs")
+check_eq(ECP2.pair_product(R, P, ECP2.infinity(), G, Q, ECP.infinity()), base, "pairs with infinity count as 1")
+check_eq(ECP2.pair_product(R, P, R, P:negative()):octet():hex(), one_hex, "e(R, P) e(R, -P)")
+check_eq(ECP2.pair_product(R * b, P, R, (P * b):negative()), id, "e(bR, P) e(R, -bP)")
+
 -- Encodings and field operations.
 local x = FP12.new(base:octet())
 check_eq(x, base, "new(octet)") check_eq(x:octet(), base:octet(), "and back")
@@ -66,6 +74,9 @@ local refusals = {
   {"pair(P, Q)", function() return ECP2.pair(G, Q) end, "quillon.ecp2 expected"},
   {"pair(Q, Q)", function() return ECP2.pair(Q, Q) end, "quillon.ecp expected"},
   {"pair(Q)", function() return ECP2.pair(Q) end, "quillon.ecp expected"},
+  {"pair_product(Q)", function() return ECP2.pair_product(Q) end, "bad argument #2 to 'pair_product' (quillon.ecp expected, got no value)"},
+  {"pair_product(P, Q)", function() return ECP2.pair_product(G, Q) end, "bad argument #1 to 'pair_product' (quillon.ecp2 expected"},
+  {"pair_product(Q, P, Q)", function() return ECP2.pair_product(Q, G, Q) end, "bad argument #4 to 'pair_product' (quillon.ecp expected, got no value)"},
 }
 for _, c in ipairs(refusals) do check_fails(c[2], c[3], c[1]) end
 check_eq(FP12.pow, nil, "pow is a method only")

@@ -25,6 +25,14 @@ When("put a string in ack", function() ACK.bad = "plain" end)
 When("make the table ''", function(name) ACK[name] = {} end)
 When("put a string into ''", function(name) have(name).bad = "plain" end)
 When("put a string into the keyring", function() ACK.keys.bad = "plain" end)
+-- Behind the engine's back, naming nothing: a replaced object, and one removed and made
+-- again after a collection (which may give the new one the old one's memory).
+When("swap a bad table into ack", function() ACK.x = { inner = { "plain" } } end)
+When("remake a bad table in ack", function()
+  ACK.x = nil
+  collectgarbage("collect")
+  ACK.x = { bad = "plain" }
+end)
 When("make garbage", function() GARBAGE_KB = #string.rep("x", 4 << 20) >> 10 end)
 When("measure the heap", function() HEAP_KB = collectgarbage("count") end)
 IfWhen("'' is ''", function(name, text)
@@ -116,12 +124,21 @@ check_eq(QUILL.branch, false, "branch flag down")
 CONF.heapguard = true
 check(string.find(failure(V200 .. "Given input is seen\nWhen put a string in ack\nWhen I count 'x'\n"),
       "Quillguard detected an invalid value in HEAP: type string", 1, true), "heap guard")
+local MANY = {}
+for i = 1, 300 do MANY[i] = "When I set 'v" .. i .. "' to 'a'\n" end
+MANY = table.concat(MANY)
 -- It also sees a bad value put in place into an object the statement named, or into the
--- keyring, and one stored in an object a later statement replaces.
+-- keyring, and one stored in an object a later statement replaces; and, from statements that
+-- name nothing, a bad object stored anew, in place of another, or in the place of one removed
+-- and collected within the statement, however many objects the heap holds.
 local guarded = {
   "When I make the table 'x'\nWhen put a string into 'x'\nWhen I count 'x'\n",
   "When I make the table 'keys'\nWhen put a string into the keyring\nWhen I count 'x'\n",
   "When I set 'x' to 'a'\nWhen I count 'x'\nWhen put a string in ack\nWhen I count 'x'\n",
+  "When I make the table 'x'\nWhen I count 'x'\nWhen swap a bad table into ack\nWhen I count 'y'\n",
+  "When I make the table 'x'\nWhen I count 'x'\nWhen remake a bad table in ack\nWhen I count 'y'\n",
+  -- Among many objects, each looked at long before.
+  MANY .. "When put a string in ack\nWhen I count 'x'\n",
 }
 for i, body in ipairs(guarded) do
   ACK = {}

@@ -666,6 +666,7 @@ function QUILL:begin()
   self.noticed = nil
   IN, KIN, TMP, ACK, OUT, WHO = {}, {}, {}, {}, {}, nil
   self.guarded = guard_memory()
+  self.slots = nil
   self.shapes = {}
   collectgarbage("collect")
   self.collect_above = collectgarbage("count") * HEAP_GROWTH
@@ -716,32 +717,68 @@ local function check_collision()
   end
 end
 
-local function guard(t)
-  for _, v in pairs(t) do
-    if lua_type(v) == "table" then guard(v) else quillguard(v) end
+-- The mark of a value type seen to pass: a script cannot change the class of
+-- a userdata, so it is not asked again (quillguard costs far more than the
+-- look-up). Tables are walked whenever they are reached, as a statement may
+-- have changed them in place.
+local PASSED = "passed"
+
+local function guard_leaf(checked, v, lt)
+  if lt ~= "number" and lt ~= "boolean" then
+    quillguard(v)
+    checked[v] = PASSED
   end
 end
 
-local function guard_value(v)
-  if lua_type(v) == "table" then guard(v) else quillguard(v) end
+local function guard(checked, t)
+  for _, v in pairs(t) do
+    if checked[v] ~= PASSED then
+      local lt = lua_type(v)
+      if lt == "table" then guard(checked, v) else guard_leaf(checked, v, lt) end
+    end
+  end
+end
+
+local function guard_value(checked, v)
+  if checked[v] == PASSED then return end
+  local lt = lua_type(v)
+  if lt == "table" then guard(checked, v) else guard_leaf(checked, v, lt) end
+end
+
+-- A value checked once (remembered weakly) is not walked again, unless a
+-- statement names it.
+local function guard_once(checked, v)
+  if not checked[v] then
+    guard_value(checked, v)
+    if checked[v] == nil and v == v then checked[v] = true end -- NaN is no key (and always valid)
+  end
+end
+
+-- The values new in a slot of ACK since the guard last looked, however they were stored;
+-- nil when they are too many to list.
+local function new_in_ack(Z)
+  local found = table.pack(slot_changes(ACK, Z.slots))
+  Z.slots = found[1]
+  if found[2] then return found end
 end
 
 -- The heap guard looks only at what the last statement can have changed:
--- objects stored anew or replaced, the objects it named (which it may have
--- changed in place), and the keyring and own object, which statements fill
--- in place. A walk of all of ACK at every depth before every statement made
--- a contract quadratic in its length; what is left is one look per name.
+-- objects stored anew or replaced (found by comparing ACK's slots with a copy
+-- made before the statement, at a small fraction of the cost of a look per
+-- name), the objects it named (which it may have changed in place), and the
+-- keyring and own object, which statements fill in place. A walk of all of
+-- ACK before every statement made a contract quadratic in its length.
 local function guard_changed(Z, named)
   local checked = Z.guarded
-  for _, v in next, ACK do
-    if not checked[v] then
-      guard_value(v)
-      if v == v then checked[v] = true end -- NaN is no key (and always valid)
-    end
+  local found = lua_type(ACK) == "table" and new_in_ack(Z)
+  if found then
+    for i = 3, found.n do guard_once(checked, found[i]) end
+  else
+    for _, v in next, ACK do guard_once(checked, v) end
   end
   for k in next, named do
     local v = ACK[k]
-    if v ~= nil then guard_value(v) end
+    if v ~= nil then guard_value(checked, v) end
   end
 end
 
@@ -816,10 +853,11 @@ function QUILL:run()
       end
       if CONF.heapguard then
         protected(guard_changed, self, named)
-      elseif next(self.guarded) then
-        self.guarded = guard_memory() -- unwatched changes: check everything once it is back on
+      elseif self.slots or next(self.guarded) then
+        -- unwatched changes: check everything once it is back on
+        self.guarded, self.slots = guard_memory(), nil
       end
-      named = touched(x)
+      named = CONF.heapguard and touched(x) or {}
       self.OK = true
       exitcode(0)
       self:trace(x.source)

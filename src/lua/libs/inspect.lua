@@ -42,6 +42,14 @@ local function conversion(fmt)
   return debug_conversion()
 end
 
+-- The conversion INSPECT.process(value, fmt) applies, or nil when asking for
+-- it fails (INSPECT.process then raises that error itself).
+function INSPECT.conversion(fmt)
+  local ok, convert = pcall(conversion, fmt)
+  if ok then return convert end
+  return nil
+end
+
 -- A converted copy of value: value types replaced by their text, tables
 -- copied with their keys and metatables processed the same way. A table met
 -- twice is copied once, so shared parts and cycles stay as they were.

@@ -113,5 +113,5 @@ function ZKP_challenge(list)
   return INT.new(sha256(challenge .. ser.octets .. OCTET.from_string(ser.strings))) % ECP.order()
 end
 
-collectgarbage('collect')
+-- No collection here: the host collects after start-up when it logs the heap figure.
 return true

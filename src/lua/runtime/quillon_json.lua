@@ -28,8 +28,17 @@ local function configured_encoding()
   return encoding and encoding.name
 end
 
+-- A table is written in one pass, converting value types on the way, when
+-- that gives what the copy would; otherwise (or for any failure, whose message
+-- the copy's encoding then gives) through the converted copy.
 function JSON.encode(value, encoding)
-  return json.raw_encode(INSPECT.process(value, encoding or configured_encoding()))
+  local format = encoding or configured_encoding()
+  if lua_type(value) == "table" then
+    local convert = INSPECT.conversion(format)
+    local text = convert and json.encode_converted(value, convert)
+    if text then return text end
+  end
+  return json.raw_encode(INSPECT.process(value, format))
 end
 
 -- Number keys of a decoded array, ascending, so holes left by null elements

@@ -219,6 +219,69 @@ TEST(Ecp2, MembershipTestAgreesWithTheGroupOrder) {
     }
 }
 
+namespace {
+
+// hash to G2 as first written: the complete formulas throughout, for the differential test.
+Ecp2 mapit_reference(const std::vector<uint8_t>& h) {
+    Fp b = fp_from_bytes_any(h.data(), 48);
+    Ecp2 q;
+    for (;; b = fp_add(b, kFpOne)) {
+        Fp2 x{kFpOne, b}, y;
+        Fp2 rhs = fp2_add(fp2_mul(fp2_sqr(x), x), Fp2{fp_dbl(fp_dbl(kFpOne)), fp_dbl(fp_dbl(kFpOne))});
+        if (fp2_sqrt(y, rhs) == Status::ok) {
+            q = Ecp2{x, y, kFp2One};
+            break;
+        }
+    }
+    const auto u = unhex("d201000000010000");
+    Ecp2 a = mul_reference(q, u);
+    Ecp2 bb = mul_reference(a, u);
+    a = ecp2_neg(a);
+    bb = ecp2_sub(ecp2_sub(bb, a), q);
+    a = ecp2_psi(ecp2_sub(a, q));
+    q = ecp2_psi(ecp2_psi(ecp2_dbl(q)));
+    return ecp2_affine(ecp2_add(ecp2_add(q, bb), a));
+}
+
+}  // namespace
+
+TEST(Ecp2, MapitAgreesWithTheCompleteFormulas) {
+    std::vector<uint8_t> h(64);
+    for (int k = 0; k < 64; k++) {
+        for (size_t i = 0; i < h.size(); i++) h[i] = uint8_t(k * 73 + i * 31 + (i * i * k) % 251);
+        Ecp2 got = ecp2_mapit(h.data(), h.size());
+        EXPECT_EQ(coords(got), coords(mapit_reference(h))) << k;
+    }
+}
+
+// Points of order 13 and 23 (each divides the twist's cofactor h2 twice), made as
+// (h2·r/k^2)·Q for Q outside G2, alone and added to members: the multiplications by |u| of
+// the membership test meet their exceptional cases (12·P = -P for order 13).
+TEST(Ecp2, MembershipOfPointsOfSmallOrder) {
+    // h2·r/13^2 and h2·r/23^2, hex (the 13- and 23-parts of the twist group have exponent 13 and 23)
+    const std::string by13 =
+        "04005449cda731a7136c440a0c65b728ba1c1fa6b6708356f3b9bdc84396cab33907d71557a7d33677f5d45f7cedb8c"
+        "fdac10ff1fc5b48d6461e907737d78e96568f2d18c750b4b3ca5c33c3fd8ff8a70629888281914529f4e3380941cfdd";
+    const std::string by23 =
+        "01473e413236dd889cb5381880d0a576821c578a6e8c7952f26668aaed6d2623f6a2afa96b5e43f5d126da598b99dbb"
+        "518655c33a8b236b990d5fbd2d9b42b21fe9e0346d3c23104b06fb96e09de2555c861790a3cc012b5540aa5804bb595";
+    const auto r = unhex(kRHex);
+    Ecp2 outside = g2_outside(), g = ecp2_generator();
+    Ecp2 p13 = mul(outside, by13), p23 = mul(outside, by23);
+    ASSERT_FALSE(ecp2_is_inf(p13));
+    ASSERT_FALSE(ecp2_is_inf(p23));
+    EXPECT_TRUE(ecp2_is_inf(mul_reference(p13, unhex("0d"))));
+    EXPECT_TRUE(ecp2_is_inf(mul_reference(p23, unhex("17"))));
+    for (const Ecp2& p : {p13, p23, ecp2_add(p13, p23), ecp2_add(g, p13), ecp2_sub(p23, g), ecp2_dbl(p13)}) {
+        EXPECT_FALSE(ecp2_in_g2(p));
+        // ψ(P) against -|u|·P by the complete formulas
+        EXPECT_EQ(ecp2_eq(ecp2_psi(p), ecp2_neg(mul_reference(p, unhex("d201000000010000")))), false);
+        EXPECT_TRUE(ecp2_eq(mul(p, "d201000000010000"), mul_reference(p, unhex("d201000000010000"))));
+    }
+    EXPECT_TRUE(ecp2_in_g2(ecp2_add(g, ecp2_neg(mul(g, "05")))));
+    EXPECT_TRUE(ecp2_is_inf(mul_reference(ecp2_add(p13, g), r)) == false);
+}
+
 TEST(Ecp2, MapitLandsInG2) {
     for (uint8_t seed : {1, 2, 3}) {
         std::vector<uint8_t> h(64, seed);

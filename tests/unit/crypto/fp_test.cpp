@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "curve_helpers.h"
 #include "json_lite.h"
 
@@ -100,6 +102,50 @@ TEST(Fp2, SquareRootFollowsTheReferenceChoice) {
     ASSERT_EQ(fp2_sqrt(root, sq), Status::ok);
     EXPECT_TRUE(fp2_eq(fp2_sqr(root), sq));
     EXPECT_TRUE(fp_is_square(root.c0));
+}
+
+namespace {
+
+// The square root as first written: two roots of Fp and an inversion, each candidate of the
+// real part checked. The reference for the one-power form.
+Status fp2_sqrt_reference(Fp2& root, const Fp2& a) {
+    root = fp2_zero();
+    if (fp2_is_zero(a)) return Status::ok;
+    Fp n = fp_add(fp_sqr(a.c0), fp_sqr(a.c1));
+    if (!fp_is_square(n)) return Status::no_square_root;
+    n = fp_sqrt(n);
+    Fp t = fp_half(fp_add(a.c0, n));
+    if (!fp_is_square(t)) {
+        t = fp_half(fp_sub(a.c0, n));
+        if (!fp_is_square(t)) return Status::no_square_root;
+    }
+    Fp c = fp_sqrt(t);
+    root = Fp2{c, fp_mul(a.c1, fp_inv(fp_dbl(c)))};
+    return Status::ok;
+}
+
+}  // namespace
+
+TEST(Fp2, SquareRootAgreesWithTheReferenceForm) {
+    std::vector<Fp2> inputs = {Fp2{small(4), fp_zero()}, Fp2{small(7), fp_zero()}, Fp2{small(2), fp_zero()},
+                               Fp2{fp_neg(kFpOne), fp_zero()}, Fp2{fp_zero(), small(5)}, Fp2{fp_zero(), kFpOne}};
+    Fp x = small(3), y = small(11);
+    for (int i = 0; i < 200; i++) {
+        x = fp_add(fp_mul(x, y), kFpOne);
+        y = fp_add(fp_sqr(y), x);
+        inputs.push_back(Fp2{x, y});
+        inputs.push_back(fp2_sqr(Fp2{y, x}));  // a square
+        if (i % 20 == 0) inputs.push_back(Fp2{fp_sqr(x), fp_zero()});
+    }
+    int roots = 0;
+    for (const Fp2& a : inputs) {
+        Fp2 got, want;
+        Status s = fp2_sqrt(got, a);
+        ASSERT_EQ(s, fp2_sqrt_reference(want, a));
+        EXPECT_TRUE(fp2_eq(got, want));
+        roots += s == Status::ok;
+    }
+    EXPECT_GT(roots, 200);
 }
 
 TEST(Fp2, ArithmeticIdentities) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "curve_helpers.h"
 #include "json_lite.h"
 
@@ -119,6 +121,95 @@ TEST(Pair, PointsOutsideTheSubgroupsFollowTheSameFormula) {
     // A projective and an affine form of the same point give the same value.
     Ecp p3 = ecp_add(ecp_dbl(p), p);
     EXPECT_TRUE(fp12_eq(pair(q, p3), pair(q, ecp_affine(p3))));
+}
+
+namespace {
+
+// Pairs of every kind: members of both groups, points outside them, infinity on either
+// side, projective forms; more than one batch of the side-by-side Miller loops.
+struct Pairs {
+    std::vector<Ecp2> q;
+    std::vector<Ecp> p;
+};
+
+Pairs mixed_pairs() {
+    std::vector<uint8_t> h(64, 3);
+    Ecp2 g2 = ecp2_generator(), hq = ecp2_mapit(h.data(), h.size());
+    Ecp g1 = ecp_generator(), hp = ecp_mapit(h.data(), h.size());
+    Ecp order3 = dec_ecp("02" + std::string(96, '0'));
+    Pairs v;
+    auto add = [&](const Ecp2& q, const Ecp& p) {
+        v.q.push_back(q);
+        v.p.push_back(p);
+    };
+    add(g2, g1);
+    add(mul(hq, "0b"), hp);
+    add(g2_outside(), g1);
+    add(g2, g1_outside());
+    add(ecp2_infinity(), g1);
+    add(ecp2_add(ecp2_dbl(hq), g2), ecp_add(ecp_dbl(hp), g1));  // projective
+    add(g2_outside(), g1_outside());
+    add(hq, ecp_infinity());
+    add(g2, order3);
+    add(ecp2_neg(hq), mul(g1, "1234"));
+    add(ecp2_sub(g2, g2), hp);  // a projective infinity
+    add(mul(g2, "77"), ecp_neg(hp));
+    return v;
+}
+
+}  // namespace
+
+TEST(PairProduct, EqualsTheProductOfSinglePairings) {
+    Pairs v = mixed_pairs();
+    for (size_t n : {0, 1, 2, 3, 7, 8, 9, 12}) {
+        SCOPED_TRACE(n);
+        Fp12 want = kFp12One;
+        for (size_t k = 0; k < n; k++) want = fp12_mul(want, pair(v.q[k], v.p[k]));
+        EXPECT_EQ(enc(pair_product(v.q.data(), v.p.data(), n)), enc(want));
+    }
+    // Any order of the pairs
+    std::reverse(v.q.begin(), v.q.end());
+    std::reverse(v.p.begin(), v.p.end());
+    Fp12 want = kFp12One;
+    for (size_t k = 0; k < v.q.size(); k++) want = fp12_mul(want, pair(v.q[k], v.p[k]));
+    EXPECT_EQ(enc(pair_product(v.q.data(), v.p.data(), v.q.size())), enc(want));
+}
+
+TEST(PairProduct, MillerLoopsSideBySideMultiply) {
+    Pairs all = mixed_pairs();
+    Pairs v;  // the finite pairs, affine
+    for (size_t k = 0; k < all.q.size(); k++) {
+        if (ecp2_is_inf(all.q[k]) || ecp_is_inf(all.p[k])) continue;
+        v.q.push_back(ecp2_affine(all.q[k]));
+        v.p.push_back(ecp_affine(all.p[k]));
+    }
+    ASSERT_GT(v.q.size(), 8u);
+    for (size_t n = 0; n <= v.q.size(); n++) {
+        SCOPED_TRACE(n);
+        Fp12 want = kFp12One;
+        for (size_t k = 0; k < n; k++) want = fp12_mul(want, miller_loop(v.q[k], v.p[k]));
+        EXPECT_EQ(enc(miller_loop_product(v.q.data(), v.p.data(), n)), enc(want));
+    }
+}
+
+// e(A, B) = e(C, D) exactly when e(A, B)·e(C, -D) = 1, for members, non-members and
+// infinity alike, as long as e(C, D) is not 0 (it never is with C = G2's generator).
+TEST(PairProduct, DecidesTheEqualityOfTwoPairings) {
+    Pairs v = mixed_pairs();
+    const Ecp2 g2 = ecp2_generator();
+    int equal = 0;
+    for (size_t i = 0; i < v.q.size(); i++)
+        for (const Ecp& d : {v.p[i], ecp_dbl(v.p[i]), ecp_infinity(), g1_outside(), ecp_neg(v.p[i])}) {
+            SCOPED_TRACE(i);
+            Fp12 right = pair(g2, d);
+            ASSERT_FALSE(fp12_eq(right, fp12_zero()));
+            bool want = fp12_eq(pair(v.q[i], v.p[i]), right);
+            Ecp2 qs[2] = {v.q[i], g2};
+            Ecp ps[2] = {v.p[i], ecp_neg(d)};
+            EXPECT_EQ(fp12_is_one(pair_product(qs, ps, 2)), want);
+            equal += want;
+        }
+    EXPECT_GE(equal, 3);  // the generators' own pair, and the ones with infinity
 }
 
 TEST(GtPow, GtElementsUseTheExponentModR) {

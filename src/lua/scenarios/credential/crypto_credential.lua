@@ -207,7 +207,10 @@ local function check_proof(vk, T, c, challenge, suffix)
   if c ~= challenge then fail("credential verification: invalid challenge" .. suffix) end
   local sp = T.sigma_prime
   if sp.h_prime:isinf() then fail("credential verification: invalid signature (infinite sigma)" .. suffix) end
-  if ECP2.miller(T.kappa, sp.h_prime) ~= ECP2.miller(G2, sp.s_prime + T.nu) then
+  -- e(h', kappa) = e(s' + nu, G2) as one product e(h', kappa)·e(-(s' + nu), G2) = 1 (one
+  -- final exponentiation; the product of no pairs is 1). e(-P, G2) is the inverse of
+  -- e(P, G2) for every P, so this decides exactly what comparing the two pairings does.
+  if ECP2.pair_product(T.kappa, sp.h_prime, G2, (sp.s_prime + T.nu):negative()) ~= ECP2.pair_product() then
     fail("credential verification: invalid signature (miller loop)" .. suffix)
   end
   return true

@@ -62,12 +62,15 @@ local function has_fingerprints(seal)
   return lua_type(seal.fingerprints) == "table" and #seal.fingerprints > 0
 end
 
--- The seal equation e(identity, verifier) = e(SM, G2): two pairings, however
--- many signatures the seal holds. An identity at infinity would make any
--- verifier pass, and no hash gives it, so it never validates.
+-- The seal equation e(identity, verifier) = e(SM, G2), however many signatures
+-- the seal holds, as one product e(identity, verifier)·e(-SM, G2) = 1 (one final
+-- exponentiation; the product of no pairs is 1). Pairing values are invertible
+-- and e(-SM, G2) is the inverse of e(SM, G2) for every point, so the product
+-- decides exactly what comparing the two pairings does. An identity at infinity
+-- would make any verifier pass, and no hash gives it, so it never validates.
 local function seal_holds(identity, verifier, SM)
   if identity:isinf() then return false end
-  return ECP2.miller(verifier, identity) == ECP2.miller(G2_BASE, SM)
+  return ECP2.pair_product(verifier, identity, G2_BASE, SM:negative()) == ECP2.pair_product()
 end
 
 -- Working objects --------------------------------------------------------------------

@@ -1,0 +1,96 @@
+// Reads a table's slots (Table, Node, TValue), which only the interpreter's private headers
+// describe. Like native_call.cpp, checked against the pinned interpreter; the tests in
+// tests/unit/types/table_slots_test.cpp fail when its tables change.
+#include "types/table_slots.h"
+
+#include <climits>
+#include <cstring>
+#include <string_view>
+
+#include "lgc.h"
+#include "ltable.h"
+
+namespace quillon::types {
+
+namespace {
+
+static_assert(std::string_view(LUA_RELEASE) == "Lua 5.3.6", "table slots read against Lua 5.3.6 only");
+
+Table *table_at(lua_State *L, int index) {
+    return static_cast<Table *>(const_cast<void *>(lua_topointer(L, index)));
+}
+
+// The array part first, then the hash part (the shared empty node of a table without one
+// counts as one slot: it always holds nil).
+size_t slot_count(const Table *t) { return size_t{t->sizearray} + sizenode(t); }
+
+const TValue *slot(const Table *t, size_t i) {
+    return i < t->sizearray ? &t->array[i] : gval(gnode(t, i - t->sizearray));
+}
+
+// The same payload, for two values of the same type that is not collectable: the same bits.
+bool same_payload(const TValue *a, const TValue *b) {
+    switch (ttype(a)) {
+        case LUA_TBOOLEAN: return val_(a).b == val_(b).b;
+        case LUA_TNUMINT: return val_(a).i == val_(b).i;
+        case LUA_TNUMFLT: return std::memcmp(&val_(a).n, &val_(b).n, sizeof(lua_Number)) == 0;
+        case LUA_TLIGHTUSERDATA: return val_(a).p == val_(b).p;
+        case LUA_TLCF: return val_(a).f == val_(b).f;
+        default: return false;
+    }
+}
+
+// The same value. The payload of nil is never read (the interpreter leaves it unset).
+inline bool same(const TValue *a, const TValue *b) {
+    if (rttype(a) != rttype(b)) return false;
+    if (ttisnil(a)) return true;
+    return iscollectable(a) ? val_(a).gc == val_(b).gc : same_payload(a, b);
+}
+
+// The first slot from `from` on whose value differs from its copy, or the slot count.
+size_t next_change(const Table *t, const TValue *kept, size_t from) {
+    size_t i = from;
+    for (; i < t->sizearray; i++)
+        if (!same(&t->array[i], &kept[i])) return i;
+    const size_t base = t->sizearray, end = slot_count(t);
+    for (; i < end; i++)
+        if (!same(gval(gnode(t, i - base)), &kept[i])) return i;
+    return i;
+}
+
+// Leaves at index 2 a copy with one array slot per slot of the table at index 1. Making one
+// may run the collector, and with it finalisers that resize the table: hence the loop.
+void ensure_copy(lua_State *L) {
+    lua_settop(L, 2);
+    for (;;) {
+        size_t n = slot_count(table_at(L, 1));
+        if (n > static_cast<size_t>(INT_MAX)) luaL_error(L, "table too large to compare");
+        if (lua_type(L, 2) == LUA_TTABLE && table_at(L, 2)->sizearray == n) return;
+        lua_createtable(L, static_cast<int>(n), 0);
+        lua_replace(L, 2);
+    }
+}
+
+}  // namespace
+
+int slot_changes(lua_State *L) {
+    luaL_checktype(L, 1, LUA_TTABLE);
+    ensure_copy(L);
+    // From here on nothing allocates but the stack, so the collector leaves both tables alone.
+    const Table *t = table_at(L, 1);
+    Table *copy = table_at(L, 2);
+    TValue *kept = copy->array;
+    size_t n = slot_count(t), changed = 0, first = next_change(t, kept, 0);
+    for (size_t i = first; i < n; i = next_change(t, kept, i + 1)) changed++;
+    bool listed = changed < static_cast<size_t>(INT_MAX) && lua_checkstack(L, static_cast<int>(changed) + 1);
+    lua_pushboolean(L, listed);
+    for (size_t i = first; i < n; i = next_change(t, kept, i + 1)) {
+        const TValue *v = slot(t, i);
+        setobj2t(L, &kept[i], v);
+        luaC_barrierback(L, copy, v);
+        if (listed && !ttisnil(v)) lua_rawgeti(L, 2, static_cast<lua_Integer>(i) + 1);
+    }
+    return lua_gettop(L) - 1;
+}
+
+}  // namespace quillon::types
