@@ -24,10 +24,18 @@ public:
     // min(old_size, new_size) bytes kept. Null when memory cannot be had; a failed fresh
     // allocation is logged ("Malloc out of memory, requested %zu B"), failed growth is not.
     void *resize(void *block, size_t old_size, size_t new_size) {
-        // The common cases inline: a small block from its free list, a small block freed.
+        // The common cases inline: a small block from its free list or the newest slab, a
+        // small block freed.
         if (!block && new_size - 1 < kLargest) {
-            if (FreeBlock *b = free_[class_of(new_size)]) {
-                free_[class_of(new_size)] = b->next;
+            const size_t cls = class_of(new_size);
+            if (FreeBlock *b = free_[cls]) {
+                free_[cls] = b->next;
+                return b;
+            }
+            const size_t size = (cls + 1) * kGranule;
+            if (static_cast<size_t>(end_ - cursor_) >= size) {
+                void *b = cursor_;
+                cursor_ += size;
                 return b;
             }
         } else if (block && !new_size && small(old_size)) {
