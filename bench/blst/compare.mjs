@@ -1,8 +1,10 @@
 // blst (through its Node binding) beside our native benchmarks of the same operations,
 // interleaved round after round in a shuffled order, so both sides meet the same load.
-//   node bench/blst/compare.mjs [--rounds N] [--time SECONDS] [--rows ROW,ROW] [PROGRAM]
+//   node bench/blst/compare.mjs [--rounds N] [--time SECONDS] [--rows ROW,ROW] [--wall] [PROGRAM]
 // PROGRAM is build/bench/blst_rows_bench by default; ROW is one of the names below (all by
 // default). Each figure is the best round's time per call; the ratio is ours over blst's.
+// Times are the process's CPU time (both sides are single-threaded), which a busy machine
+// inflates less than the wall-clock time that --wall takes instead.
 // scripts/setup installs blst into the cache folder; without it the comparison is skipped.
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
@@ -16,12 +18,13 @@ const cache = process.env.QUILLON_CACHE
   ?? join(process.env.XDG_CACHE_HOME ?? join(homedir(), '.cache'), 'quillon');
 
 function options(argv) {
-  const o = { rounds: 7, time: 0.2, rows: null, program: join(root, 'build/bench/blst_rows_bench') };
+  const o = { rounds: 10, time: 0.1, rows: null, wall: false, program: join(root, 'build/bench/blst_rows_bench') };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
     if (a === '--rounds') o.rounds = Number(argv[++i]);
     else if (a === '--time') o.time = Number(argv[++i]);
     else if (a === '--rows') o.rows = argv[++i].split(',');
+    else if (a === '--wall') o.wall = true;
     else if (a.startsWith('--')) throw new Error(`unknown option ${a}`);
     else o.program = a;
   }
@@ -63,14 +66,14 @@ function rows(blst) {
 }
 
 // Microseconds per call of our benchmark, as Google Benchmark reports it.
-function oursOnce(program, name, seconds) {
+function oursOnce(program, name, seconds, wall) {
   const out = execFileSync(program, [`--benchmark_filter=^${name}$`, '--benchmark_format=json',
                                      `--benchmark_min_time=${seconds}`],
                            { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
   const b = JSON.parse(out).benchmarks.find((x) => x.name === name);
   if (!b || b.error_occurred) throw new Error(`${name}: ${b ? b.error_message : 'not in the program'}`);
   const scale = { ns: 1e-3, us: 1, ms: 1e3, s: 1e6 }[b.time_unit];
-  return b.real_time * scale;
+  return (wall ? b.real_time : b.cpu_time) * scale;
 }
 
 // Microseconds per call of f, over as many calls as fill `seconds` (counted once, up front).
@@ -81,10 +84,11 @@ function blstCalls(f, seconds) {
   return Math.max(1, Math.round(n * seconds / 0.02));
 }
 
-function blstOnce(f, calls) {
-  const start = process.hrtime.bigint();
+function blstOnce(f, calls, wall) {
+  const start = process.hrtime.bigint(), cpu = process.cpuUsage();
   for (let i = 0; i < calls; i++) f();
-  return Number(process.hrtime.bigint() - start) / 1e3 / calls;
+  const used = process.cpuUsage(cpu);
+  return (wall ? Number(process.hrtime.bigint() - start) / 1e3 : used.user + used.system) / calls;
 }
 
 function shuffle(xs) {
@@ -110,11 +114,11 @@ function main() {
   for (const n of names) if (!all[n]) throw new Error(`unknown row ${n} (rows: ${Object.keys(all).join(', ')})`);
   const calls = Object.fromEntries(names.map((n) => [n, blstCalls(all[n].blst, o.time)]));
   const best = Object.fromEntries(names.map((n) => [n, { ours: Infinity, blst: Infinity }]));
-  console.log(`load average before: ${load()}; ${o.rounds} rounds of ${o.time} s a side`);
+  console.log(`load average before: ${load()}; ${o.rounds} rounds of ${o.time} s a side, ${o.wall ? 'wall-clock' : 'CPU'} time`);
   for (let r = 0; r < o.rounds; r++) {
     for (const n of shuffle([...names])) {
-      const pair = [['ours', () => oursOnce(o.program, all[n].ours, o.time)],
-                    ['blst', () => blstOnce(all[n].blst, calls[n])]];
+      const pair = [['ours', () => oursOnce(o.program, all[n].ours, o.time, o.wall)],
+                    ['blst', () => blstOnce(all[n].blst, calls[n], o.wall)]];
       for (const [side, run] of shuffle(pair)) best[n][side] = Math.min(best[n][side], run());
     }
   }

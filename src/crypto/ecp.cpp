@@ -221,9 +221,12 @@ Status ecp_from_bytes(Ecp& r, const uint8_t* in, size_t len) {
 Status ecp_validate(const uint8_t* in, size_t len) {
     Ecp p;
     if (ecp_from_bytes(p, in, len) != Status::ok) return Status::invalid_public_key;
+    return ecp_validate_point(p);
+}
+
+Status ecp_validate_point(const Ecp& p) {
     // h1·P is infinity exactly when (1 - u)·P = |u|·P + P is (see g1_u_powers).
-    if (ecp_is_inf(ecp_add(mul_u_abs(p), p))) return Status::invalid_public_key;
-    return Status::ok;
+    return ecp_is_inf(ecp_add(mul_u_abs(p), p)) ? Status::invalid_public_key : Status::ok;
 }
 
 bool ecp_in_g1(const Ecp& p) {

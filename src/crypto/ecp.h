@@ -75,6 +75,10 @@ Status ecp_from_bytes(Ecp& r, const uint8_t* in, size_t len);
 // subgroup check.
 Status ecp_validate(const uint8_t* in, size_t len);
 
+// The same test on a decoded point: Status::ok when h1·P is not infinity, else
+// Status::invalid_public_key.
+Status ecp_validate_point(const Ecp& p);
+
 // True when P is on the curve and r·P is infinity (P lies in G1), decided through
 // φ(x, y) = (βx, y), which acts as u² - 1 on G1. For tests and callers that need it.
 bool ecp_in_g1(const Ecp& p);

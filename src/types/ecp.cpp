@@ -91,13 +91,15 @@ int lua_new_ecp(lua_State *L) {
               static_cast<unsigned>(crypto::kEcpMaxBytes));
         lerror(L, "Invalid octet length to parse an ECP point");
     }
-    crypto::Status rc = crypto::ecp_validate(bytes_of(o), static_cast<size_t>(o->len));
+    // Decoded once: the check of ecp_validate then runs on the point.
+    crypto::Ecp p;
+    crypto::Status rc = crypto::ecp_from_bytes(p, bytes_of(o), static_cast<size_t>(o->len)) == crypto::Status::ok
+                            ? crypto::ecp_validate_point(p)
+                            : crypto::Status::invalid_public_key;
     if (rc != crypto::Status::ok) {
         error(L, "ECP point validation returns %i", static_cast<int>(rc));
         lerror(L, "Octet is not a valid ECP (point is not on this curve)");
     }
-    crypto::Ecp p;
-    if (crypto::ecp_from_bytes(p, bytes_of(o), static_cast<size_t>(o->len)) != crypto::Status::ok) lerror(L, "Octet doesn't contains a valid ECP");
     push_ecp(L, p);
     return 1;
 }

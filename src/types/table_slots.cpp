@@ -24,10 +24,6 @@ Table *table_at(lua_State *L, int index) {
 // counts as one slot: it always holds nil).
 size_t slot_count(const Table *t) { return size_t{t->sizearray} + sizenode(t); }
 
-const TValue *slot(const Table *t, size_t i) {
-    return i < t->sizearray ? &t->array[i] : gval(gnode(t, i - t->sizearray));
-}
-
 // The same payload, for two values of the same type that is not collectable: the same bits.
 bool same_payload(const TValue *a, const TValue *b) {
     switch (ttype(a)) {
@@ -47,17 +43,6 @@ inline bool same(const TValue *a, const TValue *b) {
     return iscollectable(a) ? val_(a).gc == val_(b).gc : same_payload(a, b);
 }
 
-// The first slot from `from` on whose value differs from its copy, or the slot count.
-size_t next_change(const Table *t, const TValue *kept, size_t from) {
-    size_t i = from;
-    for (; i < t->sizearray; i++)
-        if (!same(&t->array[i], &kept[i])) return i;
-    const size_t base = t->sizearray, end = slot_count(t);
-    for (; i < end; i++)
-        if (!same(gval(gnode(t, i - base)), &kept[i])) return i;
-    return i;
-}
-
 // Leaves at index 2 a copy with one array slot per slot of the table at index 1. Making one
 // may run the collector, and with it finalisers that resize the table: hence the loop.
 void ensure_copy(lua_State *L) {
@@ -71,6 +56,17 @@ void ensure_copy(lua_State *L) {
     }
 }
 
+// Brings slot i of the copy (at index 2) up to date with v, and pushes v when it is a value
+// and the values are still listed. Growing the stack runs no finaliser (an emergency
+// collection at most), so the tables stay as they are.
+void take(lua_State *L, Table *copy, size_t i, const TValue *v, bool &listed) {
+    setobj2t(L, &copy->array[i], v);
+    luaC_barrierback(L, copy, v);
+    if (!listed || ttisnil(v)) return;
+    if (lua_checkstack(L, 1)) lua_rawgeti(L, 2, static_cast<lua_Integer>(i) + 1);
+    else listed = false;
+}
+
 }  // namespace
 
 int slot_changes(lua_State *L) {
@@ -79,16 +75,17 @@ int slot_changes(lua_State *L) {
     // From here on nothing allocates but the stack, so the collector leaves both tables alone.
     const Table *t = table_at(L, 1);
     Table *copy = table_at(L, 2);
-    TValue *kept = copy->array;
-    size_t n = slot_count(t), changed = 0, first = next_change(t, kept, 0);
-    for (size_t i = first; i < n; i = next_change(t, kept, i + 1)) changed++;
-    bool listed = changed < static_cast<size_t>(INT_MAX) && lua_checkstack(L, static_cast<int>(changed) + 1);
-    lua_pushboolean(L, listed);
-    for (size_t i = first; i < n; i = next_change(t, kept, i + 1)) {
-        const TValue *v = slot(t, i);
-        setobj2t(L, &kept[i], v);
-        luaC_barrierback(L, copy, v);
-        if (listed && !ttisnil(v)) lua_rawgeti(L, 2, static_cast<lua_Integer>(i) + 1);
+    const TValue *kept = copy->array;
+    lua_pushboolean(L, 1);
+    bool listed = true;
+    size_t i = 0;
+    for (; i < t->sizearray; i++)
+        if (!same(&t->array[i], &kept[i])) take(L, copy, i, &t->array[i], listed);
+    for (size_t j = 0, nodes = sizenode(t); j < nodes; j++, i++)
+        if (!same(gval(gnode(t, j)), &kept[i])) take(L, copy, i, gval(gnode(t, j)), listed);
+    if (!listed) {
+        lua_settop(L, 2);
+        lua_pushboolean(L, 0);
     }
     return lua_gettop(L) - 1;
 }

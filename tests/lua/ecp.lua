@@ -88,6 +88,8 @@ local refusals = {
   {"short", function() return ECP.new(O.from_hex("03" .. gx:sub(1, 94))) end, "Octet is not a valid ECP"},
   {"one byte longer", function() return ECP.new(O.from_hex("03" .. gx .. "00")) end, "Octet is not a valid ECP"},
   {"X at p", function() return ECP.new(O.from_hex("02" .. p:hex())) end, "Octet is not a valid ECP"},
+  {"X without a point", function() return ECP.new(O.from_hex("02" .. string.rep("00", 47) .. "01")) end, "Octet is not a valid ECP (point is not on this curve)"},
+  {"the point of order 3", function() return ECP.new(O.from_hex("02" .. string.rep("00", 48))) end, "Octet is not a valid ECP (point is not on this curve)"},
   {"empty", function() return ECP.new() end, "Octet is not a valid ECP"},
   {"table", function() return ECP.new({}) end, "cannot convert table to quilon.octet"},
   {"double X", function() return ECP.new(BIG.new(5):sqr()) end, "ECP.new: the X coordinate cannot be a double big"},

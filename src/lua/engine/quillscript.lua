@@ -762,13 +762,25 @@ local function new_in_ack(Z)
   if found[2] then return found end
 end
 
--- The heap guard looks only at what the last statement can have changed:
--- objects stored anew or replaced (found by comparing ACK's slots with a copy
--- made before the statement, at a small fraction of the cost of a look per
--- name), the objects it named (which it may have changed in place), and the
--- keyring and own object, which statements fill in place. A walk of all of
--- ACK before every statement made a contract quadratic in its length.
-local function guard_changed(Z, named)
+local function guard_named(checked, name)
+  local v = ACK[name]
+  if v ~= nil then guard_value(checked, v) end
+end
+
+-- The name of the own object, underscored once per identity.
+local function own_name(Z, who)
+  if Z.who_text ~= who then Z.who_text, Z.who_name = who, uscore(who) end
+  return Z.who_name
+end
+
+-- The heap guard looks only at what the last statement (x, run while WHO was
+-- who) can have changed: objects stored anew or replaced (found by comparing
+-- ACK's slots with a copy made before the statement, at a small fraction of
+-- the cost of a look per name), the objects it named (which it may have
+-- changed in place), and the keyring and own object, which statements fill
+-- in place. A walk of all of ACK before every statement made a contract
+-- quadratic in its length.
+local function guard_changed(Z, x, who)
   local checked = Z.guarded
   local found = lua_type(ACK) == "table" and new_in_ack(Z)
   if found then
@@ -776,18 +788,11 @@ local function guard_changed(Z, named)
   else
     for _, v in next, ACK do guard_once(checked, v) end
   end
-  for k in next, named do
-    local v = ACK[k]
-    if v ~= nil then guard_value(checked, v) end
-  end
-end
-
--- The names the record's statement can change in place.
-local function touched(x)
-  local named = { keys = true }
-  if lua_type(WHO) == "string" then named[uscore(WHO)] = true end
-  for _, a in ipairs(x.args) do named[a] = true end
-  return named
+  if not x then return end
+  local args = x.args
+  for i = 1, #args do guard_named(checked, args[i]) end
+  guard_named(checked, "keys")
+  if lua_type(who) == "string" then guard_named(checked, own_name(Z, who)) end
 end
 
 -- A full collection once the heap has grown by a fraction since the last
@@ -845,19 +850,22 @@ function QUILL:run()
   end
   protected(load_inputs)
   if CONF.heap.check_collision then protected(check_collision) end
-  local named = {}
+  local last, last_who -- the last statement run with the guard on, and WHO then
   for _, x in ipairs(self.AST) do
     if runs(self, x) then
       if x.from == "given" and x.to ~= "given" then
         IN, KIN = {}, {}
       end
       if CONF.heapguard then
-        protected(guard_changed, self, named)
-      elseif self.slots or next(self.guarded) then
-        -- unwatched changes: check everything once it is back on
-        self.guarded, self.slots = guard_memory(), nil
+        protected(guard_changed, self, last, last_who)
+        last, last_who = x, WHO
+      else
+        last = nil
+        if self.slots or next(self.guarded) then
+          -- unwatched changes: check everything once it is back on
+          self.guarded, self.slots = guard_memory(), nil
+        end
       end
-      named = CONF.heapguard and touched(x) or {}
       self.OK = true
       exitcode(0)
       self:trace(x.source)
