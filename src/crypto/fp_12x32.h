@@ -122,7 +122,7 @@ constexpr void sqr_wide_12x32(uint64_t t[12], const uint64_t a[6]) {
     join<12>(t, w);
 }
 
-// Montgomery reduction r = t·2^-384 mod p for t < p·2^384, as redc (t is consumed).
+// Montgomery reduction r = t·2^-384 mod p for t < p·2^384, as redc (t is left as it is).
 constexpr void redc_12x32(uint64_t r[6], const uint64_t t[12]) {
     using namespace limbs32;
     uint64_t w[24];
