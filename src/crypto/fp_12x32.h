@@ -14,6 +14,8 @@
 
 namespace quillon::crypto::fp_detail {
 
+// The helpers are always inlined: a limb array handed to a call would have to live in
+// memory, and wasm would store and reload it in every round.
 namespace limbs32 {
 
 constexpr uint64_t kLow = 0xffffffffULL;
@@ -28,7 +30,7 @@ inline constexpr uint64_t kP32[12] = {
 
 // n 64-bit limbs to 2n halves, each in a 64-bit word (so products need no widening).
 template <int n>
-constexpr void split(uint64_t out[2 * n], const uint64_t in[n]) {
+[[gnu::always_inline]] constexpr void split(uint64_t out[2 * n], const uint64_t in[n]) {
 #pragma GCC unroll 12
     for (int i = 0; i < n; i++) {
         out[2 * i] = in[i] & kLow;
@@ -38,13 +40,13 @@ constexpr void split(uint64_t out[2 * n], const uint64_t in[n]) {
 
 // The inverse of split, for halves below 2^32.
 template <int n>
-constexpr void join(uint64_t out[n], const uint64_t in[2 * n]) {
+[[gnu::always_inline]] constexpr void join(uint64_t out[n], const uint64_t in[2 * n]) {
 #pragma GCC unroll 12
     for (int i = 0; i < n; i++) out[i] = in[2 * i] | (in[2 * i + 1] << 32);
 }
 
 // r = t - p if t >= p, else t, for t < 2p in halves; r in 64-bit limbs.
-constexpr void reduce_halves(uint64_t r[6], const uint64_t t[12]) {
+[[gnu::always_inline]] constexpr void reduce_halves(uint64_t r[6], const uint64_t t[12]) {
     uint64_t s[12];
     uint64_t borrow = 0;
 #pragma GCC unroll 12
