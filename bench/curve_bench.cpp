@@ -70,6 +70,14 @@ void BM_G2Mul(benchmark::State& state) {
 }
 BENCHMARK(BM_G2Mul)->Unit(benchmark::kMicrosecond);
 
+// A point known to lie in G2 (a hash): without the membership test.
+void BM_G2MulMember(benchmark::State& state) {
+    auto h = hash_input(3);
+    Ecp2 q = ecp2_mapit(h.data(), h.size());
+    for (auto _ : state) benchmark::DoNotOptimize(ecp2_mul_g2(q, kScalar, sizeof kScalar));
+}
+BENCHMARK(BM_G2MulMember)->Unit(benchmark::kMicrosecond);
+
 void BM_EcpMapit(benchmark::State& state) {
     auto h = hash_input(1);
     for (auto _ : state) {
@@ -107,6 +115,15 @@ void BM_Pairing(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(pair(q, p));
 }
 BENCHMARK(BM_Pairing)->Unit(benchmark::kMicrosecond);
+
+// e(P1, Q1)·e(P2, Q2): the loops side by side, one final exponentiation.
+void BM_PairProduct2(benchmark::State& state) {
+    auto h = hash_input(4);
+    const Ecp2 q[2] = {ecp2_mapit(h.data(), h.size()), ecp2_generator()};
+    const Ecp p[2] = {ecp_generator(), ecp_neg(ecp_generator())};
+    for (auto _ : state) benchmark::DoNotOptimize(pair_product(q, p, 2));
+}
+BENCHMARK(BM_PairProduct2)->Unit(benchmark::kMicrosecond);
 
 void BM_GtPow(benchmark::State& state) {
     Fp12 e = pair(ecp2_generator(), ecp_generator());

@@ -195,7 +195,7 @@ Ecp2 ecp2_mapit(const uint8_t* h, size_t len) {
     q = ecp2_psi(ecp2_psi(ecp2_dbl(q)));
     q = ecp2_add(ecp2_add(q, bb), a);
     if (ecp2_is_inf(q)) return q;
-    Fp2 zi = fp2_inv_vartime(q.z);
+    Fp2 zi = fp2_inv(q.z);
     return Ecp2{fp2_mul(q.x, zi), fp2_mul(q.y, zi), kFp2One};
 }
 

@@ -119,6 +119,48 @@ Fp12 fp12_cyclotomic_sqr(const Fp12& a) {
     return r;
 }
 
+Fp12Compressed fp12_compress(const Fp12& a) { return Fp12Compressed{a.c1.c0, a.c0.c2, a.c0.c1, a.c1.c2}; }
+
+Fp12Compressed fp12_compressed_sqr(const Fp12Compressed& g) {
+    // B' = 3·w^3·C^2 + 2·conj(B) and C' = 3B^2 - 2·conj(C), as in fp12_cyclotomic_sqr
+    Fp2 t0, t1, t2, t3;
+    fp4_sqr(t0, t1, g.g4, g.g5);  // C^2
+    fp4_sqr(t2, t3, g.g2, g.g3);  // B^2
+    return Fp12Compressed{three_plus_two(fp2_mul_xi(t1), g.g2), three_minus_two(t0, g.g3),
+                          three_minus_two(t2, g.g4), three_plus_two(t3, g.g5)};
+}
+
+bool fp12_decompress(Fp12* out, const Fp12Compressed* g, size_t n) {
+    // g1 = (ξ·g5^2 + 3·g4^2 - 2·g3) / (4·g2), g0 = ξ·(2·g1^2 + g2·g5 - 3·g3·g4) + 1, for the
+    // coefficients g0, g1 of 1 and w^3; the inverses of all g2 by Montgomery's trick.
+    constexpr size_t kMax = 8;
+    if (n > kMax) return false;
+    Fp2 prefix[kMax];
+    for (size_t i = 0; i < n; i++) {
+        if (fp2_is_zero(g[i].g2)) return false;
+        prefix[i] = i ? fp2_mul(prefix[i - 1], g[i].g2) : g[i].g2;
+    }
+    if (n == 0) return true;
+    Fp2 inv = fp2_inv(prefix[n - 1]);
+    Fp2 g2_inv[kMax];
+    for (size_t i = n; i-- > 1;) {
+        g2_inv[i] = fp2_mul(inv, prefix[i - 1]);
+        inv = fp2_mul(inv, g[i].g2);
+    }
+    g2_inv[0] = inv;
+    for (size_t i = 0; i < n; i++) {
+        const Fp12Compressed& c = g[i];
+        Fp2 g4sq = fp2_sqr(c.g4);
+        Fp2 num = fp2_sub(fp2_add(fp2_mul_xi(fp2_sqr(c.g5)), fp2_add(fp2_dbl(g4sq), g4sq)), fp2_dbl(c.g3));
+        Fp2 g1 = fp2_half(fp2_half(fp2_mul(num, g2_inv[i])));
+        Fp2 g3g4 = fp2_mul(c.g3, c.g4);
+        Fp2 t = fp2_sub(fp2_add(fp2_dbl(fp2_sqr(g1)), fp2_mul(c.g2, c.g5)), fp2_add(fp2_dbl(g3g4), g3g4));
+        Fp2 g0 = fp2_add(fp2_mul_xi(t), kFp2One);
+        out[i] = Fp12{Fp6{g0, c.g4, c.g3}, Fp6{c.g2, g1, c.g5}};
+    }
+    return true;
+}
+
 bool fp12_eq(const Fp12& a, const Fp12& b) { return fp6_eq(a.c0, b.c0) & fp6_eq(a.c1, b.c1); }
 bool fp12_is_one(const Fp12& a) { return fp12_eq(a, kFp12One); }
 

@@ -41,6 +41,22 @@ Fp12 fp12_mul_014(const Fp12& a, const Fp2& o0, const Fp2& o1, const Fp2& o4);
 // other elements.
 Fp12 fp12_cyclotomic_sqr(const Fp12& a);
 
+// An element of the cyclotomic subgroup by four of its six Fp2 coefficients, those
+// of w, w^4, w^2 and w^5 (Karabina's compressed form): its square needs only these,
+// which cuts a third of the work of fp12_cyclotomic_sqr, and they fix the other two
+// whenever the coefficient of w is not 0.
+struct Fp12Compressed {
+    Fp2 g2, g3, g4, g5;  // the coefficients of w, w^4, w^2, w^5
+};
+
+Fp12Compressed fp12_compress(const Fp12& a);
+// The compressed form of the square of the element g stands for: the same four
+// coefficients that fp12_cyclotomic_sqr computes.
+Fp12Compressed fp12_compressed_sqr(const Fp12Compressed& g);
+// The n elements again, with one inversion for all. False, and out left alone,
+// when the coefficient of w of some element is 0 (the form does not fix it then).
+bool fp12_decompress(Fp12* out, const Fp12Compressed* g, size_t n);
+
 // True when a lies in the cyclotomic subgroup: a^(p^4) · a = a^(p^2).
 bool fp12_is_cyclotomic(const Fp12& a);
 

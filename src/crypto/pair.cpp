@@ -65,14 +65,35 @@ struct GtGroup {
     static void cmov(Fp12& r, const Fp12& a, uint64_t c) { fp12_cmov(r, a, c); }
 };
 
-// x^|u| for x in the cyclotomic subgroup.
-Fp12 cyclotomic_pow_u_abs(const Fp12& x, int shift) {
+// x^(|u| >> shift) for x in the cyclotomic subgroup, by square-and-multiply.
+Fp12 cyclotomic_pow_u_abs_plain(const Fp12& x, int shift) {
     const uint64_t e = kUAbs >> shift;
     Fp12 r = x;
     for (int i = 62 - shift; i >= 0; i--) {
         r = fp12_cyclotomic_sqr(r);
         if ((e >> i) & 1) r = fp12_mul(r, x);
     }
+    return r;
+}
+
+// The same power as the product of the x^(2^k) for the six one bits k of the
+// exponent, the squarings in compressed form and the six powers decompressed
+// together. Should one of them not decompress (the coefficient of w is 0), the
+// plain method gives the power.
+Fp12 cyclotomic_pow_u_abs(const Fp12& x, int shift) {
+    const uint64_t e = kUAbs >> shift;
+    const int top = 63 - shift;
+    Fp12Compressed c = fp12_compress(x);
+    Fp12Compressed powers[6];
+    size_t n = 0;
+    for (int k = 1; k <= top; k++) {
+        c = fp12_compressed_sqr(c);
+        if ((e >> k) & 1) powers[n++] = c;
+    }
+    Fp12 parts[6];
+    if (!fp12_decompress(parts, powers, n)) return cyclotomic_pow_u_abs_plain(x, shift);
+    Fp12 r = parts[0];
+    for (size_t i = 1; i < n; i++) r = fp12_mul(r, parts[i]);
     return r;
 }
 

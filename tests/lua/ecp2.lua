@@ -49,6 +49,26 @@ local h = O.random(64)
 check_eq(ECP2.mapit(h), ECP2.mapit(h), "mapit is a function") check_eq(ECP2.mapit(h) * r, inf, "mapit lands in G2")
 check_eq(ECP2.mapit(h):zr(), BIG.new(1), "mapit is affine")
 
+-- Points known to lie in G2 (the generator, hashes, what arithmetic makes of them) are
+-- multiplied without the membership test; a point outside G2, and sums with it, take the
+-- plain multiplication, and a decoded member is tested once.
+local outside = ECP2.new(O.from_hex(string.rep("0", 95) .. "1" .. string.rep("0", 95) .. "1" ..
+  "17faa6201231304f270b858dad9462089f2a5b83388e4b10773abc1eef6d193b9fce4e8ea2d9d28e3c3a315aa7de14ca" ..
+  "00cc12449be6ac4e7f367e7242250427c4fb4c39325d3164ad397c1837a90f0ea1a534757df374dd6569345eb41ed76e"))
+check(not (outside * r):isinf(), "outside G2")
+local s = BIG.random()
+local hq = ECP2.mapit(h)
+for _, c in ipairs({
+  {Q + outside, Q * s + outside * s, "a sum with a point outside G2"},
+  {outside - hq, outside * s - hq * s, "a difference"},
+  {outside:negative():affine(), (outside * s):negative(), "a negative outside"},
+  {(Q + hq):negative(), (Q * s + hq * s):negative(), "a negative sum of members"},
+  {ECP2.new((hq * a):octet()), hq * (a * s), "a decoded member"},
+  {ECP2.new(outside:octet()), outside * s, "a decoded point outside"},
+}) do
+  check_eq(c[1] * s, c[2], c[3]) check_eq(c[1] * s, c[2], c[3] .. ", again")
+end
+
 -- Refusals.
 local bad_y = genc:sub(1, 382) .. (genc:sub(383, 384) == "be" and "bf" or "be")
 local refusals = {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "curve_helpers.h"
 #include "json_lite.h"
 
@@ -11,6 +13,19 @@ using testjson::hex;
 using testjson::unhex;
 using namespace testcurve;
 
+namespace {
+
+// A compressed form as the Fp12 with only those four coefficients, to compare encodings.
+Fp12 fp12_compress_check(const Fp12Compressed& c) {
+    Fp12 r = fp12_zero();
+    r.c1.c0 = c.g2;
+    r.c0.c2 = c.g3;
+    r.c0.c1 = c.g4;
+    r.c1.c2 = c.g5;
+    return r;
+}
+
+}  // namespace
 
 TEST(Fp12, EncodingRoundTripAndComponentOrder) {
     // The element w (coefficient 1 at w^1) is the fifth component, b.a.a.
@@ -87,4 +102,33 @@ TEST(Fp12, CyclotomicSquaringOnTheCyclotomicSubgroup) {
     EXPECT_TRUE(fp12_eq(fp12_cyclotomic_sqr(g), fp12_sqr(g)));
     EXPECT_TRUE(fp12_eq(fp12_conj(g), fp12_inv(g)));
     EXPECT_FALSE(gt_is_member(g)) << "cyclotomic but of order not dividing r";
+}
+
+// The compressed squarings give the four coefficients the full cyclotomic squaring gives,
+// and the compressed form of a cyclotomic element gives the element back.
+TEST(Fp12, CompressedSquaringsOfCyclotomicElements) {
+    Fp12 x = arbitrary_fp12(3);
+    Fp12 g = fp12_mul(fp12_conj(x), fp12_inv(x));
+    g = fp12_mul(fp12_frob(g, 2), g);  // cyclotomic, outside GT
+    std::vector<Fp12> elements = {g, pair(ecp2_generator(), ecp_generator())};
+    std::vector<Fp12Compressed> compressed;
+    std::vector<Fp12> want;
+    for (Fp12 y : elements)
+        for (int k = 0; k < 4; k++) {
+            Fp12Compressed c = fp12_compress(y);
+            Fp12 sq = fp12_cyclotomic_sqr(y);
+            EXPECT_EQ(enc(fp12_compress_check(fp12_compressed_sqr(c))), enc(fp12_compress_check(fp12_compress(sq))));
+            compressed.push_back(c);
+            want.push_back(y);
+            y = fp12_mul(sq, y);
+        }
+    std::vector<Fp12> got(compressed.size());
+    ASSERT_TRUE(fp12_decompress(got.data(), compressed.data(), compressed.size()));
+    for (size_t i = 0; i < got.size(); i++) EXPECT_EQ(enc(got[i]), enc(want[i])) << i;
+    // The identity has no coefficient of w: refused, as any such element is.
+    Fp12Compressed one = fp12_compress(kFp12One);
+    Fp12 out = arbitrary_fp12(4);
+    const std::string before = enc(out);
+    EXPECT_FALSE(fp12_decompress(&out, &one, 1));
+    EXPECT_EQ(enc(out), before);
 }

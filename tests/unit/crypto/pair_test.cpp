@@ -212,6 +212,58 @@ TEST(PairProduct, DecidesTheEqualityOfTwoPairings) {
     EXPECT_GE(equal, 3);  // the generators' own pair, and the ones with infinity
 }
 
+namespace {
+
+// The final exponentiation as first written, with full cyclotomic squarings: the reference
+// for the compressed ones.
+Fp12 pow_u_reference(const Fp12& x, int shift) {
+    const uint64_t e = 0xd201000000010000ULL >> shift;
+    Fp12 r = x;
+    for (int i = 62 - shift; i >= 0; i--) {
+        r = fp12_cyclotomic_sqr(r);
+        if ((e >> i) & 1) r = fp12_mul(r, x);
+    }
+    return fp12_conj(r);
+}
+
+Fp12 final_exp_reference(const Fp12& f) {
+    Fp12 g = fp12_mul(fp12_conj(f), fp12_inv(f));
+    g = fp12_mul(fp12_frob(g, 2), g);
+    Fp12 y0 = fp12_cyclotomic_sqr(g);
+    Fp12 y1 = pow_u_reference(y0, 0);
+    Fp12 y2 = pow_u_reference(y1, 1);
+    y1 = fp12_mul(fp12_conj(fp12_mul(y1, fp12_conj(g))), y2);
+    y2 = pow_u_reference(y1, 0);
+    Fp12 y3 = fp12_mul(pow_u_reference(y2, 0), fp12_conj(y1));
+    y1 = fp12_mul(fp12_frob(y1, 3), fp12_frob(y2, 2));
+    y2 = fp12_mul(fp12_mul(pow_u_reference(y3, 0), y0), g);
+    return fp12_mul(fp12_mul(y1, y2), fp12_frob(y3, 1));
+}
+
+}  // namespace
+
+TEST(FinalExp, AgreesWithTheReferenceChain) {
+    Pairs v = mixed_pairs();
+    std::vector<Fp12> inputs = {kFp12One, fp12_zero(), arbitrary_fp12(5), arbitrary_fp12(6)};
+    for (size_t k = 0; k < v.q.size(); k++)
+        if (!ecp2_is_inf(v.q[k]) && !ecp_is_inf(v.p[k]))
+            inputs.push_back(miller_loop(ecp2_affine(v.q[k]), ecp_affine(v.p[k])));
+    // Elements of the subfields Fp6 and Fp4 (the coefficient of w is 0 all along)
+    Fp12 a = arbitrary_fp12(7);
+    inputs.push_back(Fp12{a.c0, fp6_zero()});
+    Fp12 fp4 = fp12_zero();
+    fp4.c0.c0 = a.c0.c1;
+    fp4.c1.c1 = a.c1.c2;
+    inputs.push_back(fp4);
+    for (size_t i = 0; i < inputs.size(); i++) EXPECT_EQ(enc(final_exp(inputs[i])), enc(final_exp_reference(inputs[i]))) << i;
+    // Membership in GT takes a power by u too
+    for (size_t i = 0; i < inputs.size(); i++) {
+        Fp12 e = final_exp(inputs[i]);
+        bool want = fp12_is_cyclotomic(e) && fp12_eq(fp12_frob(e, 1), pow_u_reference(e, 0));
+        EXPECT_EQ(gt_is_member(e), want) << i;
+    }
+}
+
 TEST(GtPow, GtElementsUseTheExponentModR) {
     Fp12 e = pair(ecp2_generator(), ecp_generator());
     EXPECT_EQ(enc(pow(e, "")), kOneHex);
