@@ -9,11 +9,12 @@
 # finalisers run with the count hook on, so a script looping in __gc meets the run's step
 # limit; the pattern matcher reports its steps to quill_lua_matchsteps() every
 # QUILL_MATCH_STEPS calls of match(), since a backtracking pattern runs long in C alone; and the
-# interpreter counts instructions for a count hook inline, calling the debug code only when the
-# hook is due (stock 5.3 calls it at every instruction, which doubles the time of a tight loop);
-# the bytecode loader copies a block straight from the buffer when the buffer holds it, inline
-# (our reader hands a chunk over in one piece; stock 5.3 calls luaZ_read for every byte and
-# number it reads).
+# interpreter counts instructions for a count hook in a register, calling the debug code only
+# when the hook is due (stock 5.3 calls it at every instruction, which doubles the time of a
+# tight loop), and a coroutine counts on from the thread that resumes it (see
+# quillon_patch_lua_vm_count); the bytecode loader copies a block straight from the buffer when
+# the buffer holds it, inline (our reader hands a chunk over in one piece; stock 5.3 calls
+# luaZ_read for every byte and number it reads).
 
 set(QUILLON_LUA_SHA256 fc5fd69bb8736323f026672b1b7235da613d7177e72558893a0bdcd320466d60)
 if(DEFINED ENV{QUILLON_CACHE})
@@ -37,7 +38,7 @@ endif()
 set(LUA_DIR "${CMAKE_BINARY_DIR}/lua-5.3.6")
 # The stamp names the patch set, so a tree patched by an older set is extracted again.
 set(_lua_stamp "${LUA_DIR}/.quillon-patched")
-set(_lua_patch_set "patched: makeseed, utf8_decode, gc_hooks, match_steps, count_inline, load_block\n")
+set(_lua_patch_set "patched: makeseed, utf8_decode, gc_hooks, match_steps, count_register, coroutine_count, load_block\n")
 set(_lua_stamped "")
 if(EXISTS "${_lua_stamp}")
   file(READ "${_lua_stamp}" _lua_stamped)
@@ -53,6 +54,183 @@ function(quillon_patch_lua file what old new)
   endif()
   string(REPLACE "${old}" "${new}" _text "${_text}")
   file(WRITE "${LUA_DIR}/src/${file}" "${_text}")
+endfunction()
+
+# The count hook's countdown lives in a local of luaV_execute ('hookleft', kept in a register),
+# so that an instruction costs one decrement and test in place of the stock test of the hook
+# mask. It is handed back to L->hookcount before anything that can run other code, look at
+# the hooks or raise an error (calls, returns, metamethods, allocation, collection), and taken
+# again after, so every instruction is counted as before, whatever runs in between. Without a
+# count hook it only counts down to the next look at the hooks, 2^32 instructions away; so a
+# hook set from outside the interpreter's own calls (a signal handler: we set none) takes
+# effect at the next call, return, metamethod or allocation, not at once.
+function(quillon_patch_lua_vm_count)
+  quillon_patch_lua(lvm.c count_register [=[
+#define Protect(x)	{ {x;}; base = ci->u.l.base; }
+
+#define checkGC(L,c)  \
+	{ luaC_condGC(L, L->top = (c),  /* limit of live values */ \
+                         Protect(L->top = ci->top));  /* restore top */ \
+           luai_threadyield(L); }
+]=] [=[
+/* quillon: the countdown of the count hook, in and out of L->hookcount (which the debug
+   code keeps itself while a line hook is on) */
+#define savehook()	{ if (!(L->hookmask & LUA_MASKLINE)) L->hookcount = hookleft; }
+#define loadhook()	(hookleft = (L->hookmask & LUA_MASKLINE) ? 1 : L->hookcount)
+
+#define Protect(x)	{ savehook(); {x;}; base = ci->u.l.base; loadhook(); }
+
+#define checkGC(L,c)  \
+	{ luaC_condGC(L, {L->top = (c); savehook();},  /* limit of live values */ \
+                         {L->top = ci->top; base = ci->u.l.base; loadhook();});  /* restore top */ \
+           luai_threadyield(L); }
+
+/* quillon: the countdown ran out: the stock look at the hooks, then the next countdown */
+static unsigned int quill_hookdue (lua_State *L) {
+  if (L->hookmask & LUA_MASKLINE) {  /* the debug code counts: come back at every instruction */
+    luaG_traceexec(L);
+    return 1;
+  }
+  if (!(L->hookmask & LUA_MASKCOUNT))
+    return UINT_MAX;  /* nothing to count for: look again when this runs out */
+  L->hookcount = (L->basehookcount > 0);  /* due now (never with a count of 0, as stock) */
+  luaG_traceexec(L);
+  return (L->hookcount > 0) ? (unsigned int)L->hookcount : UINT_MAX;
+}
+]=])
+  quillon_patch_lua(lvm.c count_register [=[
+  if (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT)) \
+    Protect(luaG_traceexec(L)); \
+]=] [=[
+  if (--hookleft == 0) { \
+    hookleft = quill_hookdue(L); \
+    base = ci->u.l.base; \
+  } \
+]=])
+  quillon_patch_lua(lvm.c count_register [=[
+  StkId base;
+  ci->callstatus |= CIST_FRESH;  /* fresh invocation of 'luaV_execute" */
+]=] [=[
+  StkId base;
+  unsigned int hookleft;  /* quillon: instructions left until the hooks are due */
+  ci->callstatus |= CIST_FRESH;  /* fresh invocation of 'luaV_execute" */
+]=])
+  quillon_patch_lua(lvm.c count_register [=[
+  base = ci->u.l.base;  /* local copy of function's base */
+]=] [=[
+  base = ci->u.l.base;  /* local copy of function's base */
+  loadhook();
+]=])
+  quillon_patch_lua(lvm.c count_register [=[
+        Table *t = luaH_new(L);
+        sethvalue(L, ra, t);
+        if (b != 0 || c != 0)
+          luaH_resize(L, t, luaO_fb2int(b), luaO_fb2int(c));
+]=] [=[
+        Table *t;
+        savehook();  /* quillon: allocation can raise */
+        t = luaH_new(L);
+        sethvalue(L, ra, t);
+        if (b != 0 || c != 0)
+          luaH_resize(L, t, luaO_fb2int(b), luaO_fb2int(c));
+        loadhook();
+]=])
+  quillon_patch_lua(lvm.c count_register [=[
+          setivalue(ra, luaV_mod(L, ib, ic));
+]=] [=[
+          if (ic == 0) savehook();  /* quillon: luaV_mod raises */
+          setivalue(ra, luaV_mod(L, ib, ic));
+]=])
+  quillon_patch_lua(lvm.c count_register [=[
+          setivalue(ra, luaV_div(L, ib, ic));
+]=] [=[
+          if (ic == 0) savehook();  /* quillon: luaV_div raises */
+          setivalue(ra, luaV_div(L, ib, ic));
+]=])
+  quillon_patch_lua(lvm.c count_register [=[
+        if (luaD_precall(L, ra, nresults)) {  /* C function? */
+          if (nresults >= 0)
+            L->top = ci->top;  /* adjust results */
+          Protect((void)0);  /* update 'base' */
+]=] [=[
+        savehook();  /* quillon */
+        if (luaD_precall(L, ra, nresults)) {  /* C function? */
+          if (nresults >= 0)
+            L->top = ci->top;  /* adjust results */
+          base = ci->u.l.base;  /* update 'base' */
+          loadhook();
+]=])
+  quillon_patch_lua(lvm.c count_register [=[
+        if (luaD_precall(L, ra, LUA_MULTRET)) {  /* C function? */
+          Protect((void)0);  /* update 'base' */
+]=] [=[
+        savehook();  /* quillon */
+        if (luaD_precall(L, ra, LUA_MULTRET)) {  /* C function? */
+          base = ci->u.l.base;  /* update 'base' */
+          loadhook();
+]=])
+  quillon_patch_lua(lvm.c count_register [=[
+        b = luaD_poscall(L, ci, ra, (b != 0 ? b - 1 : cast_int(L->top - ra)));
+]=] [=[
+        savehook();  /* quillon */
+        b = luaD_poscall(L, ci, ra, (b != 0 ? b - 1 : cast_int(L->top - ra)));
+]=])
+  quillon_patch_lua(lvm.c count_register [=[
+        else {  /* try making all values floats */
+]=] [=[
+        else {  /* try making all values floats */
+          savehook();  /* quillon: may raise */
+]=])
+  quillon_patch_lua(lvm.c count_register [=[
+        h = hvalue(ra);
+]=] [=[
+        h = hvalue(ra);
+        savehook();  /* quillon: allocation can raise */
+]=])
+  quillon_patch_lua(lvm.c count_register [=[
+          luaC_barrierback(L, h, val);
+        }
+]=] [=[
+          luaC_barrierback(L, h, val);
+        }
+        loadhook();
+]=])
+  quillon_patch_lua(lvm.c count_register [=[
+          pushclosure(L, p, cl->upvals, base, ra);  /* create a new one */
+]=] [=[
+          { savehook(); pushclosure(L, p, cl->upvals, base, ra); loadhook(); }  /* quillon */
+]=])
+  # A coroutine goes on with the countdown of the thread that resumes it and hands it back,
+  # as one thread would: each thread has its own, so coroutines that each end before theirs
+  # runs out were never counted at all.
+  quillon_patch_lua(ldo.c coroutine_count [=[
+  status = luaD_rawrunprotected(L, resume, &nargs);
+]=] [=[
+  quill_sharecount(L, from);  /* quillon */
+  status = luaD_rawrunprotected(L, resume, &nargs);
+]=])
+  quillon_patch_lua(ldo.c coroutine_count [=[
+  L->nny = oldnny;  /* restore 'nny' */
+  L->nCcalls--;
+]=] [=[
+  L->nny = oldnny;  /* restore 'nny' */
+  quill_sharecount(from, L);  /* quillon */
+  L->nCcalls--;
+]=])
+  quillon_patch_lua(ldo.c coroutine_count [=[
+LUA_API int lua_resume (lua_State *L, lua_State *from, int nargs) {
+]=] [=[
+/* quillon: the count of a count hook passes between a coroutine and the thread that resumes
+   it, when both have the same hook */
+static void quill_sharecount (lua_State *to, lua_State *from) {
+  if (to && from && (to->hookmask & from->hookmask & LUA_MASKCOUNT) &&
+      to->hook == from->hook && to->basehookcount == from->basehookcount)
+    to->hookcount = from->hookcount;
+}
+
+
+LUA_API int lua_resume (lua_State *L, lua_State *from, int nargs) {
+]=])
 endfunction()
 
 if(NOT _lua_stamped STREQUAL _lua_patch_set)
@@ -80,9 +258,7 @@ if(NOT _lua_stamped STREQUAL _lua_patch_set)
                  "    if (count > 3) return NULL;  /* quillon: refused before the shift */\n${_utf8_shift}"
                  _lutf8 "${_lutf8}")
   file(WRITE "${LUA_DIR}/src/lutf8lib.c" "${_lutf8}")
-  quillon_patch_lua(lvm.c count_inline
-    "  if (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT)) \\\n    Protect(luaG_traceexec(L)); \\\n"
-    "  if (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT)) { \\\n    if (!(L->hookmask & LUA_MASKLINE) && L->hookcount > 1) L->hookcount--; /* quillon */ \\\n    else Protect(luaG_traceexec(L)); \\\n  } \\\n")
+  quillon_patch_lua_vm_count()
   quillon_patch_lua(lgc.c gc_hooks
     "    L->allowhook = 0;  /* stop debug hooks during GC metamethod */\n"
     "    /* quillon: hooks stay on, so the step limit also bounds finalisers */\n")

@@ -1,7 +1,7 @@
 // Execution limits of one run: a heap bound enforced by the interpreter's allocator, and a
 // step bound counted by a count hook, by the pattern matcher and by native work that a
 // script can make long. Both are opt-in: a run whose configuration names neither gets the
-// run's heap without counting, and no hook.
+// run's heap without counting, and no hook; a step bound alone adds the hook only.
 //
 // A limit, once exceeded, stays exceeded: the hook then fires at every instruction and raises
 // again, so neither pcall nor an If branch can catch the error and carry on.
@@ -129,14 +129,18 @@ void count_hook(lua_State *L, lua_Debug *) {
 }  // namespace
 
 Run *limited_run(lua_State *L) {
+    if (!L) return nullptr;
     void *ud = nullptr;
-    if (!L || lua_getallocf(L, &ud) != limited_alloc) return nullptr;
-    return static_cast<Run *>(ud);
+    lua_Alloc alloc = lua_getallocf(L, &ud);
+    if (alloc != limited_alloc && alloc != run_alloc) return nullptr;
+    auto *run = static_cast<Run *>(ud);
+    return run->limits.max_kib || run->limits.max_steps ? run : nullptr;
 }
 
 lua_State *new_interpreter(Run &run) {
     if (!run.limits.max_kib && !run.limits.max_steps) return lua_newstate(run_alloc, &run);
-    lua_State *L = lua_newstate(limited_alloc, &run);
+    // Only a memory limit needs the heap counted.
+    lua_State *L = lua_newstate(run.limits.max_kib ? limited_alloc : run_alloc, &run);
     // Coroutines take the hook of the thread that creates them.
     if (L) lua_sethook(L, count_hook, LUA_MASKCOUNT, kHookEvery);
     return L;

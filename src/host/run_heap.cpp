@@ -37,19 +37,13 @@ void *RunHeap::take(size_t cls) {
     return b;
 }
 
-void RunHeap::give(void *block, size_t cls) {
-    auto *b = static_cast<FreeBlock *>(block);
-    b->next = free_[cls];
-    free_[cls] = b;
-}
-
 void *RunHeap::fresh(size_t size) {
     void *b = small(size) ? take(class_of(size)) : std::malloc(size);
     if (!b) error(nullptr, "Malloc out of memory, requested %zu B", size);
     return b;
 }
 
-void *RunHeap::resize(void *block, size_t old_size, size_t new_size) {
+void *RunHeap::resize_rest(void *block, size_t old_size, size_t new_size) {
     if (!block) return new_size ? fresh(new_size) : nullptr;
     if (!new_size) {
         if (small(old_size)) give(block, class_of(old_size));

@@ -112,4 +112,47 @@ TEST(Limits, ASeededRunStopsAtTheSameStepEveryTime) {
     for (int i = 0; i < 3; i++) EXPECT_EQ(turns_when_stopped(), first);
 }
 
+// A loop whose every turn runs two units of work (200 turns of an inner loop): one in its own
+// frame, just before the other runs elsewhere (f, or an inline WORK): in a callee, before an
+// error, in a callback of native code, a metamethod, a finaliser or a coroutine (each coroutine
+// far shorter than the hook's period). A unit costs 200 to 250 steps, so a limit of 200,000
+// steps stops the loop after 800 to 1,000 units; fewer or more would mean steps counted twice
+// or lost. Finalisers run late, so there only the upper bound holds.
+TEST(Limits, StepsRunOutsideTheLoopAreCountedOnce) {
+    const struct {
+        const char *what;
+        const char *turn;
+        int at_least;
+    } cases[] = {
+        {"a Lua callee", "WORK f()", 800},
+        {"an integer modulo by zero", "pcall(function() WORK WORK return 1 % zero end)", 800},
+        {"an integer division by zero", "pcall(function() WORK WORK return 1 // zero end)", 800},
+        {"a numeric for without a number", "pcall(function() WORK WORK for _ = 1, 'x' do end end)", 800},
+        {"a call of nil", "pcall(function() WORK WORK local g g() end)", 800},
+        {"a callback of native code", "WORK string.gsub('a', 'a', f)", 800},
+        {"a metamethod", "local t = setmetatable({}, {__index = f}) WORK local _ = t.x", 800},
+        {"a finaliser run by a collection", "setmetatable({}, {__gc = f}) WORK collectgarbage()", 800},
+        {"a finaliser run as the heap grows", "WORK setmetatable({}, {__gc = f})", 0},
+        {"a new coroutine", "WORK coroutine.wrap(f)()", 800},
+        {"a coroutine resumed", "WORK co()", 800},
+    };
+    const std::string work = "units = units + 1 for _ = 1, 200 do end";
+    for (const auto &c : cases) {
+        std::string turn = c.turn;
+        for (size_t at; (at = turn.find("WORK")) != std::string::npos;) turn.replace(at, 4, work);
+        std::string script = "zero, units = 0, 0 collectgarbage('setpause', 0) local function f() " + work +
+                             " end local co = coroutine.wrap(function() while true do f() coroutine.yield() end end) "
+                             "while true do " + turn + " end";
+        std::string conf = std::string("verbose=0,maxsteps=200000,") + kSeed;
+        quill_context *ctx = testrun::start(conf.c_str());
+        auto r = capture([&] { return quill_exec_script(ctx, script.c_str()); });
+        int units = std::stoi(testrun::global(ctx, "units"));
+        testrun::finish(ctx);
+        EXPECT_EQ(r.result, 1) << c.what;
+        EXPECT_TRUE(has(r.err, "Execution limit of 200000 steps exceeded")) << c.what;
+        EXPECT_GE(units, c.at_least) << c.what;
+        EXPECT_LE(units, 1000) << c.what;
+    }
+}
+
 }  // namespace

@@ -97,11 +97,20 @@ expect(weak[1], nil, 'released after it')
 )");
 }
 
-TEST(TableSlots, RefusesWhatIsNotATable) {
+TEST(TableSlots, OddArgumentsAreRefusedOrLookedAtAfresh) {
     run(R"(
 local ok, err = pcall(slot_changes, 'text')
 expect(ok, false, 'a string')
 expect(err:find('table expected', 1, true) ~= nil, true, 'message: ' .. tostring(err))
+-- A table as its own copy, or a copy with a metatable, changes nothing but the copy.
+local t = { a = 'x' }
+local copy, got = changes(t, t)
+expect(got, 'x', 'its own copy')
+expect(t.a, 'x', 'table untouched')
+setmetatable(copy, { __newindex = function() error('called') end, __index = function() error('called') end })
+t.b = 'y'
+local _, again = changes(t, copy)
+expect(again:find('y', 1, true) ~= nil, true, 'copy with a metatable: ' .. again)
 )");
 }
 
