@@ -157,6 +157,28 @@ for round = 1, 4000 do
   compare_decode(text, "edited " .. round)
 end
 
+-- JSON.decode of an array: its elements under "array", holes closed, as the glue made them.
+local function dictionary_of(decoded)
+  local first = next(decoded)
+  if first == nil or luatype(first) == "string" then return decoded end
+  local keys = {}
+  for k in pairs(decoded) do keys[#keys + 1] = k end
+  table.sort(keys)
+  local list = {}
+  for i = 1, #keys do list[i] = decoded[keys[i]] end
+  return { array = list }
+end
+do
+  local long = {}
+  for i = 1, 5000 do long[i] = i % 7 == 0 and '{"k":' .. i .. '}' or tostring(i) end
+  local long_text = "[" .. table.concat(long, ",") .. "]"
+  for _, text in ipairs({ '[1,2,3]', '[1,null,3]', '[null,null]', '["null"]', '[[1],{"a":null}]',
+                          '[{"a":1},[2,[3]]]', '{"array":[1]}', long_text, (long_text:gsub(",1,", ",null,")) }) do
+    local equal, where = same(dictionary_of(reference.raw_decode(text)), JSON.decode(text), "value")
+    check(equal, "JSON.decode of " .. text:sub(1, 40) .. ": " .. tostring(where))
+  end
+end
+
 -- Encoding ----------------------------------------------------------------------------------
 
 local function compare(encode_ref, encode_new, value, label)

@@ -54,9 +54,12 @@ end
 
 -- An object as it is; an array's elements, in order and without holes, under
 -- the key "array". (A decoded table has only string keys or only numbers.)
-local function as_dictionary(decoded)
+-- Only null elements leave holes: from a text without "null" the array is
+-- the list already, built the same way.
+local function as_dictionary(decoded, text)
   local first = next(decoded)
   if first == nil or lua_type(first) == "string" then return decoded end
+  if not string.find(text, "null", 1, true) then return { array = decoded } end
   local keys, n = sorted_number_keys(decoded)
   local list = {}
   for i = 1, n do list[i] = decoded[keys[i]] end
@@ -73,7 +76,7 @@ function JSON.decode(text)
   if lua_type(decoded) ~= "table" then
     error("JSON decode has not returned a table", 2)
   end
-  return as_dictionary(decoded)
+  return as_dictionary(decoded, text)
 end
 
 function JSON.auto(x)
