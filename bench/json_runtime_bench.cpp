@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "harness.h"
 #include "lauxlib.h"
@@ -43,7 +44,7 @@ const char kDocument[] =
     "TEXT = JSON.encode(doc)\n";
 
 struct Machine {
-    explicit Machine(size_t size) : ctx(quill_init("verbose=0", nullptr, nullptr)) {
+    Machine(size_t size, const char *keep) : ctx(quill_init("verbose=0", nullptr, nullptr)) {
         if (!ctx) std::abort();
         L = ctx->lua;
         if (luaL_loadstring(L, kDocument) != LUA_OK) std::abort();
@@ -55,6 +56,10 @@ struct Machine {
         lua_getglobal(L, "TEXT");
         bytes = lua_rawlen(L, -1);
         lua_pop(L, 1);
+        // keep only what the operation reads, as a run would
+        lua_pushnil(L);
+        lua_setglobal(L, std::strcmp(keep, "TEXT") == 0 ? "DOC" : "TEXT");
+        lua_gc(L, LUA_GCCOLLECT, 0);
     }
     ~Machine() { quill_teardown(ctx); }
 
@@ -74,7 +79,7 @@ struct Machine {
 
 void run(benchmark::State &state, const char *fn, const char *global) {
     Quiet quiet;
-    Machine m(static_cast<size_t>(state.range(0)));
+    Machine m(static_cast<size_t>(state.range(0)), global);
     for (auto _ : state) m.call(fn, global);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * m.bytes));
     state.counters["doc_bytes"] = static_cast<double>(m.bytes);

@@ -22,10 +22,10 @@ public:
 
     // Pushes the one value of the text.
     void run() {
-        lua_createtable(L_, kKeyCacheSize, 0);
-        key_cache_ = lua_gettop(L_);
+        lua_createtable(L_, kCacheSize, 0);
+        cache_table_ = lua_gettop(L_);
         size_t i = value(text::skip_space(s_, n_, 0), 0);
-        lua_remove(L_, key_cache_);
+        lua_remove(L_, cache_table_);
         i = text::skip_space(s_, n_, i);
         if (i < n_) fail(i, "trailing garbage");
         charge_progress(L_, charged_, n_, true);
@@ -116,22 +116,25 @@ private:
     }
 
     // Documents repeat their member names: a plain short key is taken from a small cache of
-    // the keys met so far (the same string the interpreter would make), or made and cached.
+    // the keys met so far (the very string the interpreter would make, as it makes short
+    // strings unique), or made and cached.
     size_t key(size_t open) {
         const uint8_t *k = s_ + open + 1;
+        const size_t room = std::min(n_ - open - 1, kLongestCached + 1);
         size_t len = 0;
-        while (open + 1 + len < n_ && len <= kLongestCachedKey && k[len] >= 32 && k[len] != '"' && k[len] != '\\') len++;
-        if (len > kLongestCachedKey || open + 1 + len >= n_ || k[len] != '"') return string(open);
-        CachedKey &slot = cached_keys_[cache_slot(k, len)];
-        const int index = static_cast<int>(&slot - cached_keys_) + 1;
-        if (slot.len == len && slot.bytes && !std::memcmp(slot.bytes, k, len)) {
-            lua_rawgeti(L_, key_cache_, index);
+        while (len < room && k[len] >= 32 && k[len] != '"' && k[len] != '\\') len++;
+        if (len == room || k[len] != '"') return string(open);
+        const size_t slot = cache_slot(k, len);
+        CachedString &entry = cached_[slot];
+        const int index = static_cast<int>(slot) + 1;
+        if (entry.len == len && entry.bytes && !std::memcmp(entry.bytes, k, len)) {
+            lua_rawgeti(L_, cache_table_, index);
         } else {
             lua_pushlstring(L_, reinterpret_cast<const char *>(k), len);
             lua_pushvalue(L_, -1);
-            lua_rawseti(L_, key_cache_, index);
-            slot.bytes = lua_tostring(L_, -1);
-            slot.len = len;
+            lua_rawseti(L_, cache_table_, index);
+            entry.bytes = lua_tostring(L_, -1);
+            entry.len = len;
         }
         last_key_plain_ = true;
         return open + len + 2;
@@ -142,7 +145,7 @@ private:
         std::memcpy(&head, k, std::min<size_t>(len, 8));
         if (len > 8) std::memcpy(&tail, k + len - 8, 8);
         const uint64_t h = (head ^ (tail * 0x9e3779b97f4a7c15ull) ^ len) * 0xff51afd7ed558ccdull;
-        return static_cast<size_t>(h >> 56) & (kKeyCacheSize - 1);
+        return static_cast<size_t>(h >> 56) & (kCacheSize - 1);
     }
 
     // A number is the token up to the next delimiter, read as the interpreter reads numerals.
@@ -265,11 +268,11 @@ private:
         fail_quoting(at, "duplicate key ", reinterpret_cast<const uint8_t *>(k), len);
     }
 
-    // Keys no longer than the interpreter's short strings, which it makes unique.
-    static constexpr size_t kLongestCachedKey = 40;
-    static constexpr int kKeyCacheSize = 256;
-    struct CachedKey {
-        const char *bytes = nullptr;  // held by the cache table, slot index + 1
+    // Strings no longer than the interpreter's short strings, which it makes unique.
+    static constexpr size_t kLongestCached = 40;
+    static constexpr size_t kCacheSize = 256;
+    struct CachedString {
+        const char *bytes = nullptr;  // held by the cache table, at the entry's index + 1
         size_t len = 0;
     };
 
@@ -278,8 +281,8 @@ private:
     size_t n_;
     size_t charged_ = 0;
     bool last_key_plain_ = false;
-    int key_cache_ = 0;
-    CachedKey cached_keys_[kKeyCacheSize];
+    int cache_table_ = 0;
+    CachedString cached_[kCacheSize];
 };
 
 }  // namespace

@@ -140,6 +140,7 @@ TEST(Ecp2, MultiplicationIsExactForEveryPoint) {
         "", "00", "01", "02", "03", "10", "ff", kRHex,
         "73eda753299d7d483339d80809a1d80553bda402fffe5bfeffffffff00000002",
         std::string(102, 'f'),
+        std::string(64, 'f'),  // 2^256 - 1: two subtractions of r
         "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef",
     };
     for (const auto& s : scalars) {

@@ -274,6 +274,9 @@ TEST(GtPow, GtElementsUseTheExponentModR) {
     // 2^408 - 1 (51 bytes) against its residue mod r
     EXPECT_TRUE(fp12_eq(pow(e, std::string(102, 'f')),
                         pow(e, "51d9464dd3e50dc9dde52a5df3e60784c4ff464bc929e6f01c5d23af2c9afbc1")));
+    // 2^256 - 1 (32 bytes, two subtractions of r) against its residue
+    EXPECT_TRUE(fp12_eq(pow(e, std::string(64, 'f')),
+                        pow(e, "1824b159acc5056f998c4fefecbc4ff55884b7fa0003480200000001fffffffd")));
     // r - 1 gives the inverse
     EXPECT_TRUE(fp12_eq(pow(e, "73eda753299d7d483339d80809a1d80553bda402fffe5bfeffffffff00000000"), fp12_conj(e)));
 }
