@@ -92,6 +92,7 @@ bench: build
 	@for b in $(BUILD)/bench/*_bench; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
 	@echo "== whole process"; scripts/time-cli $(BUILD)/cli/quillon
 	@echo "== peak memory"; bench/octet_appends_memory.sh $(BUILD)/cli/quillon; bench/examples_peak_memory.sh $(BUILD)/cli/quillon
+	@echo "== step limit"; bench/maxsteps_overhead.sh $(BUILD)/cli/quillon
 	@echo "== python"; QUILLON_LIBRARY=$(BUILD)/src/libquillon.so PYTHONPATH=python $(PYTHON) bench/python_throughput.py
 	@echo "== blst"; node bench/blst/compare.mjs $(BUILD)/bench/blst_rows_bench
 
