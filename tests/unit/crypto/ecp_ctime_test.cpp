@@ -14,30 +14,17 @@
 
 using namespace quillon::crypto;
 
-namespace {
-
-std::vector<uint8_t> scalar(size_t len, uint8_t seed) {
-    std::vector<uint8_t> e(len);
-    for (size_t i = 0; i < len; i++) e[i] = uint8_t(seed + 37 * i);
-    return e;
-}
-
-}  // namespace
-
 TEST(EcpConstantTime, G1Multiplication) {
     // The generator and another point of G1 take the endomorphism path, the point outside
     // G1 the windowed one; scalars of 32 and 48 bytes.
     const Ecp member = testcurve::mul(ecp_generator(), "0123456789abcdef");
     for (const Ecp& p : {ecp_generator(), member, testcurve::g1_outside()}) {
       for (size_t len : {32, 48}) {
-        auto e = scalar(len, 11);
+        auto e = ctcheck::pattern_bytes(len, 11);
         Ecp want = ecp_mul(p, e.data(), e.size());
-        unsigned before = CTIME_ERRORS();
-        SECRET(e.data(), e.size());
-        Ecp got = ecp_mul(p, e.data(), e.size());
-        PUBLIC(&got, sizeof got);
-        PUBLIC(e.data(), e.size());
-        EXPECT_EQ(CTIME_ERRORS(), before);
+        unsigned leaks = 0;
+        Ecp got = ctcheck::with_secret(e, [&] { return ecp_mul(p, e.data(), e.size()); }, leaks);
+        EXPECT_EQ(leaks, 0u);
         EXPECT_TRUE(ecp_eq(got, want));
         EXPECT_TRUE(ecp_eq(got, testcurve::mul_reference(p, e)));
       }

@@ -15,15 +15,11 @@ TEST(PairConstantTime, GtPowers) {
     Fp12 in_gt = pair(ecp2_generator(), ecp_generator());
     Fp12 other = fp12_mul(in_gt, Fp12{in_gt.c1, in_gt.c0});
     for (const Fp12& x : {in_gt, other}) {
-        std::vector<uint8_t> e(48);
-        for (size_t i = 0; i < e.size(); i++) e[i] = uint8_t(5 + 37 * i);
+        auto e = ctcheck::pattern_bytes(48, 5);
         Fp12 want = gt_pow(x, e.data(), e.size());
-        unsigned before = CTIME_ERRORS();
-        SECRET(e.data(), e.size());
-        Fp12 got = gt_pow(x, e.data(), e.size());
-        PUBLIC(&got, sizeof got);
-        PUBLIC(e.data(), e.size());
-        EXPECT_EQ(CTIME_ERRORS(), before);
+        unsigned leaks = 0;
+        Fp12 got = ctcheck::with_secret(e, [&] { return gt_pow(x, e.data(), e.size()); }, leaks);
+        EXPECT_EQ(leaks, 0u);
         EXPECT_TRUE(fp12_eq(got, want));
     }
 }
