@@ -5,24 +5,7 @@ local mp = require('msgpack')
 
 local function fail(fmt, ...) error(string.format(fmt, ...), 2) end
 
-local function unhex(h)
-  return (h:gsub("%x%x", function(x) return string.char(tonumber(x, 16)) end))
-end
-local function hex(s)
-  return (s:gsub(".", function(c) return string.format("%02x", c:byte()) end))
-end
-
-local function same(a, b)
-  if type(a) ~= type(b) then return false end
-  if type(a) == "number" then
-    if a ~= a then return b ~= b end
-    return a == b and math.type(a) == math.type(b)
-  end
-  if type(a) ~= "table" then return a == b end
-  for k, v in pairs(a) do if not same(v, b[k]) then return false end end
-  for k in pairs(b) do if a[k] == nil then return false end end
-  return true
-end
+local unhex, hex, same = bytes_of_hex, hex_of_bytes, same_value
 
 local function seq(n, first)
   local t = {}
